@@ -1,0 +1,216 @@
+#include "pc/crt/crt.h"
+
+#include <cstring>
+
+#include "pc/bios/video_bios.h"
+#include "pc/exit_chain.h"
+#include "pc/host/host.h"
+#include "pc/keyboard/keyboard.h"
+#include "pc/machine.h"
+#include "pc/text/text_video.h"
+#include "pc/vga/vga_text.h"
+
+namespace pc::crt {
+namespace {
+
+CrtState& st() { return machine().crt; }
+BiosVideoState& vid() { return machine().video; }
+
+int cursor_x() { return vid().cursor_col[0]; }  // absolute, 0-based
+int cursor_y() { return vid().cursor_row[0]; }
+void set_cursor(int x, int y) {
+  vid().cursor_col[0] = static_cast<uint8_t>(x);
+  vid().cursor_row[0] = static_cast<uint8_t>(y);
+}
+
+uint8_t* cell(int x, int y) { return text_cells() + (y * kTextColumns + x) * 2; }
+
+void blank_row(int y, int x1, int x2, uint8_t attr) {
+  for (int x = x1; x <= x2; ++x) {
+    cell(x, y)[0] = 0x20;
+    cell(x, y)[1] = attr;
+  }
+}
+
+// Moves rows [top, bottom] of the window by one: up (lines > 0) or down.
+void scroll_window(int top, int bottom, int lines) {
+  const CrtState& c = st();
+  if (vid().mode == 0x13) {
+    vga_scroll_text(top, bottom, c.win_left, c.win_right, lines, c.text_attr);
+    return;
+  }
+  int width = (c.win_right - c.win_left + 1) * 2;
+  if (lines > 0) {
+    for (int y = top; y < bottom; ++y) std::memmove(cell(c.win_left, y), cell(c.win_left, y + 1), width);
+    blank_row(bottom, c.win_left, c.win_right, c.text_attr);
+  } else {
+    for (int y = bottom; y > top; --y) std::memmove(cell(c.win_left, y), cell(c.win_left, y - 1), width);
+    blank_row(top, c.win_left, c.win_right, c.text_attr);
+  }
+  if (top < bottom) note_scroll(top, bottom, c.win_left, c.win_right, lines);
+}
+
+void line_feed() {
+  if (cursor_y() < st().win_bottom)
+    set_cursor(cursor_x(), cursor_y() + 1);
+  else
+    scroll_window(st().win_top, st().win_bottom, 1);
+}
+
+void put_visible(uint8_t ch) {
+  int x = cursor_x(), y = cursor_y();
+  if (vid().mode == 0x13) {
+    vga_put_char(x, y, ch, st().text_attr);
+  } else {
+    cell(x, y)[0] = ch;
+    cell(x, y)[1] = st().text_attr;
+  }
+  if (x < st().win_right) {
+    set_cursor(x + 1, y);
+  } else {
+    set_cursor(st().win_left, y);
+    line_feed();
+  }
+}
+
+void wait_for_key() {
+  while (!key_in_buffer()) {
+    check_signals();
+    present();
+    machine().host->wait_input(-1);
+  }
+}
+
+}  // namespace
+
+void window(int x1, int y1, int x2, int y2) {
+  int rows = vid().mode == 0x13 ? 25 : text_rows();
+  int cols = vid().mode == 0x13 ? 40 : kTextColumns;
+  if (x1 < 1 || y1 < 1 || x1 > x2 || y1 > y2 || x2 > cols || y2 > rows) return;
+  st().win_left = static_cast<uint8_t>(x1 - 1);
+  st().win_top = static_cast<uint8_t>(y1 - 1);
+  st().win_right = static_cast<uint8_t>(x2 - 1);
+  st().win_bottom = static_cast<uint8_t>(y2 - 1);
+  set_cursor(x1 - 1, y1 - 1);
+}
+
+void gotoxy(int x, int y) {
+  int ax = st().win_left + x - 1, ay = st().win_top + y - 1;
+  if (x < 1 || y < 1 || ax > st().win_right || ay > st().win_bottom) return;
+  set_cursor(ax, ay);
+}
+
+int wherex() { return cursor_x() - st().win_left + 1; }
+int wherey() { return cursor_y() - st().win_top + 1; }
+
+void write_char(uint8_t ch) {
+  switch (ch) {
+    case 0x07: beep(); break;
+    case 0x08:
+      if (cursor_x() > st().win_left) set_cursor(cursor_x() - 1, cursor_y());
+      break;
+    case 0x0A: line_feed(); break;
+    case 0x0D: set_cursor(st().win_left, cursor_y()); break;
+    default: put_visible(ch); break;
+  }
+  present_if_due();
+}
+
+void write(const uint8_t* text, int length) {
+  for (int i = 0; i < length; ++i) write_char(text[i]);
+}
+
+void write(const char* text) { write(reinterpret_cast<const uint8_t*>(text), static_cast<int>(std::strlen(text))); }
+
+void write_line(const char* text) {
+  write(text);
+  write_char(0x0D);
+  write_char(0x0A);
+}
+
+uint8_t text_attr() { return st().text_attr; }
+void set_text_attr(uint8_t attr) { st().text_attr = attr; }
+
+void text_color(uint8_t colour) {
+  st().text_attr = static_cast<uint8_t>((st().text_attr & 0x70) | (colour & 0x8F));
+}
+
+void text_background(uint8_t colour) {
+  st().text_attr = static_cast<uint8_t>((st().text_attr & 0x8F) | ((colour & 7) << 4));
+}
+
+void clr_scr() {
+  const CrtState& c = st();
+  if (vid().mode == 0x13) {
+    vga_clear_text(c.win_top, c.win_bottom, c.win_left, c.win_right, c.text_attr);
+  } else {
+    for (int y = c.win_top; y <= c.win_bottom; ++y) blank_row(y, c.win_left, c.win_right, c.text_attr);
+    if (c.win_left == 0 && c.win_right == kTextColumns - 1 && c.win_top == 0) machine().text.hints_overflowed = true;
+  }
+  set_cursor(c.win_left, c.win_top);
+}
+
+void clr_eol() {
+  if (vid().mode == 0x13) {
+    vga_clear_text(cursor_y(), cursor_y(), cursor_x(), st().win_right, st().text_attr);
+    return;
+  }
+  blank_row(cursor_y(), cursor_x(), st().win_right, st().text_attr);
+}
+
+void ins_line() { scroll_window(cursor_y(), st().win_bottom, -1); }
+void del_line() { scroll_window(cursor_y(), st().win_bottom, 1); }
+
+void text_mode(uint8_t mode) {
+  set_video_mode(mode);
+  st().win_left = 0, st().win_top = 0, st().win_right = 79;
+  st().win_bottom = static_cast<uint8_t>(text_rows() - 1);
+}
+
+bool key_pressed() {
+  check_signals();
+  if (st().has_pending_scan || key_in_buffer()) return true;
+  present_if_due();
+  machine().host->wait_input(0);
+  return key_in_buffer();
+}
+
+uint8_t read_key() {
+  if (st().has_pending_scan) {
+    st().has_pending_scan = false;
+    return st().pending_scan;
+  }
+  wait_for_key();
+  PcKey k;
+  pop_key(k);
+  if (k.ch == 0 || k.ch == 0xE0) {
+    st().pending_scan = k.scan;
+    st().has_pending_scan = true;
+    return 0;
+  }
+  return k.ch;
+}
+
+void delay(int ms) {
+  check_signals();
+  present();
+  machine().host->sleep_ms(ms);
+  check_signals();
+}
+
+void set_check_snow(bool on) { st().check_snow = on; }
+bool check_snow() { return st().check_snow; }
+
+void dos_idle() {
+  check_signals();
+  if (key_in_buffer() || st().has_pending_scan) return;
+  present();
+  machine().host->wait_input(-1);
+  check_signals();
+}
+
+void beep() {
+  machine().host->beep();
+}
+
+}  // namespace pc::crt

@@ -1,0 +1,44 @@
+// The run time's text console: a window on the screen, a cursor inside it,
+// output in the current text attribute, keys, delays and the DOS idle call.
+// Coordinates are 1-based and relative to the window, as the run time has them.
+#pragma once
+
+#include <cstdint>
+
+namespace pc::crt {
+
+void window(int x1, int y1, int x2, int y2);  // absolute screen columns and rows
+void gotoxy(int x, int y);                    // ignored outside the window
+int wherex();
+int wherey();
+
+void write_char(uint8_t ch);                  // 07h bell, 08h back, 0Ah line feed, 0Dh return
+void write(const uint8_t* text, int length);
+void write(const char* text);                 // NUL-terminated, bytes are CP437
+void write_line(const char* text);            // then CR LF
+
+uint8_t text_attr();
+void set_text_attr(uint8_t attr);
+void text_color(uint8_t colour);              // foreground 0..15, +128 blink
+void text_background(uint8_t colour);         // background 0..7
+
+void clr_scr();
+void clr_eol();
+void ins_line();
+void del_line();
+void text_mode(uint8_t mode);
+
+bool key_pressed();
+uint8_t read_key();                           // 0 and then the scan code for an extended key
+void delay(int ms);
+
+void set_check_snow(bool on);
+bool check_snow();
+
+// Interrupt 28h: the program is idle. Waits (in the host, without using the
+// CPU) until a key or a signal arrives.
+void dos_idle();
+
+void beep();
+
+}  // namespace pc::crt

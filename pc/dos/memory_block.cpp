@@ -1,0 +1,133 @@
+#include "pc/dos/memory_block.h"
+
+#include <sys/mman.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace pc::dos {
+namespace {
+
+// The heap's bookkeeping, at offset 0 of the block.
+struct FreeRun {
+  uint32_t offset, bytes;
+};
+struct HeapHeader {
+  uint32_t heap_ptr;       // first free byte above the used heap
+  uint32_t block_bytes;    // the block's current size (resize_block)
+  uint32_t resident_ptr;   // next free byte of the resident part
+  uint32_t free_count;
+  FreeRun free[24];        // holes below heap_ptr
+};
+static_assert(sizeof(HeapHeader) <= 256, "heap header fits below the resident records");
+
+uint8_t* g_base = nullptr;
+
+HeapHeader& header() { return *reinterpret_cast<HeapHeader*>(block_base()); }
+
+uint32_t round16(uint32_t n) { return (n + 15) & ~15u; }
+
+}  // namespace
+
+uint8_t* block_base() {
+  if (!g_base) {
+    void* p = mmap(nullptr, kBlockBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p == MAP_FAILED) {
+      std::fputs("cannot map the program's memory block\n", stderr);
+      std::abort();
+    }
+    g_base = static_cast<uint8_t*>(p);
+    HeapHeader& h = *reinterpret_cast<HeapHeader*>(g_base);
+    h.heap_ptr = kResidentBytes;
+    h.block_bytes = kBlockBytes;
+    h.resident_ptr = 256;
+    h.free_count = 0;
+  }
+  return g_base;
+}
+
+void* heap_alloc(uint32_t bytes) {
+  HeapHeader& h = header();
+  uint32_t need = round16(bytes ? bytes : 1);
+  for (uint32_t i = 0; i < h.free_count; ++i) {
+    FreeRun& run = h.free[i];
+    if (run.bytes >= need) {
+      uint32_t at_offset = run.offset;
+      run.offset += need;
+      run.bytes -= need;
+      if (run.bytes == 0) h.free[i] = h.free[--h.free_count];
+      std::memset(at(at_offset), 0, need);
+      return at(at_offset);
+    }
+  }
+  if (h.heap_ptr + need > h.block_bytes) return nullptr;
+  uint32_t at_offset = h.heap_ptr;
+  h.heap_ptr += need;
+  std::memset(at(at_offset), 0, need);
+  return at(at_offset);
+}
+
+void heap_free(void* p, uint32_t bytes) {
+  if (!p) return;
+  HeapHeader& h = header();
+  uint32_t offset = offset_of(p), size = round16(bytes ? bytes : 1);
+  if (offset + size == h.heap_ptr) {
+    h.heap_ptr = offset;
+    // Holes that now end at the top fold back into free space.
+    bool folded = true;
+    while (folded) {
+      folded = false;
+      for (uint32_t i = 0; i < h.free_count; ++i)
+        if (h.free[i].offset + h.free[i].bytes == h.heap_ptr) {
+          h.heap_ptr = h.free[i].offset;
+          h.free[i] = h.free[--h.free_count];
+          folded = true;
+          break;
+        }
+    }
+    return;
+  }
+  if (h.free_count < sizeof h.free / sizeof h.free[0]) h.free[h.free_count++] = FreeRun{offset, size};
+  // A full hole list loses the hole until the heap shrinks below it.
+}
+
+uint32_t heap_top() { return header().heap_ptr; }
+
+uint32_t heap_free_bytes() { return header().block_bytes - header().heap_ptr; }
+
+void* resident_alloc(uint32_t bytes) {
+  HeapHeader& h = header();
+  uint32_t need = round16(bytes);
+  if (h.resident_ptr + need > kResidentBytes) return nullptr;
+  void* p = at(h.resident_ptr);
+  h.resident_ptr += need;
+  std::memset(p, 0, need);
+  return p;
+}
+
+uint32_t block_size() { return header().block_bytes; }
+
+bool resize_block(uint32_t bytes) {
+  if (bytes < kResidentBytes || bytes > kBlockBytes) return false;
+  uint8_t* base = block_base();
+  HeapHeader& h = header();
+  uint32_t keep = (bytes + kPageBytes - 1) / kPageBytes * kPageBytes;
+  uint32_t had = (h.block_bytes + kPageBytes - 1) / kPageBytes * kPageBytes;
+  if (keep < had) {
+    // Give the pages back (their contents are gone) and fence them off.
+    madvise(base + keep, had - keep, MADV_DONTNEED);
+    mprotect(base + keep, had - keep, PROT_NONE);
+  } else if (keep > had) {
+    mprotect(base + had, keep - had, PROT_READ | PROT_WRITE);
+  }
+  h.block_bytes = bytes;
+  return true;
+}
+
+void release_block() {
+  if (g_base) munmap(g_base, kBlockBytes);
+  g_base = nullptr;
+}
+
+}  // namespace pc::dos

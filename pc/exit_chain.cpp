@@ -1,0 +1,70 @@
+#include "pc/exit_chain.h"
+
+#include <csignal>
+#include <cstdlib>
+#include <unistd.h>
+
+#include "pc/host/host.h"
+#include "pc/machine.h"
+
+namespace pc {
+namespace {
+
+constexpr int kMaxExitProcs = 16;
+ExitProc g_procs[kMaxExitProcs];
+int g_proc_count = 0;
+volatile sig_atomic_t g_signal = 0;
+
+void on_signal(int sig) {
+  if (g_signal != 0) {
+    // A second signal while the first is being handled: give up politely.
+    if (has_machine() && machine().host) machine().host->shutdown();
+    _exit(128 + sig);
+  }
+  g_signal = sig;
+}
+
+}  // namespace
+
+void add_exit_proc(ExitProc proc) {
+  if (g_proc_count < kMaxExitProcs) g_procs[g_proc_count++] = proc;
+}
+
+void remove_exit_proc(ExitProc proc) {
+  for (int i = 0; i < g_proc_count; ++i)
+    if (g_procs[i] == proc) {
+      for (int j = i; j + 1 < g_proc_count; ++j) g_procs[j] = g_procs[j + 1];
+      --g_proc_count;
+      return;
+    }
+}
+
+void run_exit_chain() {
+  while (g_proc_count > 0) {
+    ExitProc proc = g_procs[--g_proc_count];
+    proc();
+  }
+}
+
+void terminate(int code) {
+  finish_program();
+  std::exit(code);
+}
+
+bool signal_pending() { return g_signal != 0; }
+
+void check_signals() {
+  if (g_signal != 0) terminate(128 + g_signal);
+}
+
+void install_signal_handlers() {
+  struct sigaction sa = {};
+  sa.sa_handler = on_signal;
+  sigemptyset(&sa.sa_mask);
+  sa.sa_flags = 0;  // no SA_RESTART: waits return EINTR and look at the flag
+  sigaction(SIGINT, &sa, nullptr);
+  sigaction(SIGTERM, &sa, nullptr);
+  sigaction(SIGHUP, &sa, nullptr);
+}
+
+}  // namespace pc

@@ -1,0 +1,98 @@
+#include "pc/host/headless/headless_host.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <sstream>
+
+#include "pc/exit_chain.h"
+#include "pc/keyboard/key_names.h"
+#include "pc/machine.h"
+
+namespace pc {
+
+bool parse_key_script(const std::string& script, std::deque<ScriptItem>& items, std::string& error) {
+  std::istringstream in(script);
+  std::string token;
+  while (in >> token) {
+    ScriptItem item;
+    if (token.size() > 1 && token[0] == '+') {
+      char* end = nullptr;
+      long ms = std::strtol(token.c_str() + 1, &end, 10);
+      if (!end || *end != 0 || ms < 0) {
+        error = "bad pause '" + token + "' (expected +N milliseconds)";
+        return false;
+      }
+      item.is_pause = true;
+      item.pause_ms = static_cast<int>(ms);
+    } else if (!key_from_name(token, item.key)) {
+      error = "unknown key '" + token + "'";
+      return false;
+    }
+    items.push_back(item);
+  }
+  return true;
+}
+
+HeadlessHost::HeadlessHost(const std::string& script) {
+  std::string error;
+  if (!add_keys(script, &error)) {
+    std::fprintf(stderr, "VELLUM_KEYS: %s\n", error.c_str());
+    std::exit(2);
+  }
+}
+
+bool HeadlessHost::add_keys(const std::string& script, std::string* error) {
+  std::deque<ScriptItem> items;
+  std::string message;
+  if (!parse_key_script(script, items, message)) {
+    if (error) *error = message;
+    return false;
+  }
+  if (script_time_ < now_) script_time_ = now_;
+  for (const ScriptItem& item : items) {
+    if (item.is_pause)
+      script_time_ += static_cast<uint64_t>(item.pause_ms);
+    else
+      script_.push_back(TimedKey{script_time_, item.key});
+  }
+  return true;
+}
+
+// Puts the next key into the BIOS buffer when it is due and the buffer is
+// empty: scripted keys arrive one at a time, as a typist's would.
+bool HeadlessHost::deliver_due() {
+  if (key_in_buffer()) return true;
+  if (script_.empty() || script_.front().at > now_) return false;
+  push_key(script_.front().key);
+  script_.pop_front();
+  return true;
+}
+
+bool HeadlessHost::wait_input(int timeout_ms) {
+  if (deliver_due()) return true;
+  if (timeout_ms == 0) return false;
+  if (script_.empty()) {
+    if (timeout_ms > 0) {
+      now_ += static_cast<uint64_t>(timeout_ms);
+      return false;
+    }
+    std::fprintf(stderr, "%s: waiting for a key, but the key script is used up\n",
+                 machine().program_name.empty() ? "program" : machine().program_name.c_str());
+    terminate(124);
+  }
+  uint64_t due = script_.front().at;
+  if (timeout_ms > 0 && due > now_ + static_cast<uint64_t>(timeout_ms)) {
+    now_ += static_cast<uint64_t>(timeout_ms);
+    return false;
+  }
+  if (due > now_) now_ = due;
+  return deliver_due();
+}
+
+void HeadlessHost::sleep_ms(int ms) {
+  if (ms > 0) now_ += static_cast<uint64_t>(ms);
+}
+
+HeadlessHost* headless_host() { return dynamic_cast<HeadlessHost*>(machine().host.get()); }
+
+}  // namespace pc

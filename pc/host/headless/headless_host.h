@@ -1,0 +1,62 @@
+// The host of tests and of VELLUM_DISPLAY=headless: a virtual clock, so that
+// delays and retrace waits take no real time, and keys from a script.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <string>
+
+#include "pc/host/host.h"
+#include "pc/keyboard/keyboard.h"
+
+namespace pc {
+
+class HeadlessHost : public Host {
+ public:
+  // `script`: keys as VELLUM_KEYS gives them. An unknown key name ends the
+  // program with a message (exit status 2).
+  explicit HeadlessHost(const std::string& script = "");
+
+  // Adds keys to the end of the script; false (and nothing added) for an
+  // unknown key name, whose text is then in `error`.
+  bool add_keys(const std::string& script, std::string* error = nullptr);
+
+  void present() override { ++presents_; }
+  bool wait_input(int timeout_ms) override;
+  uint64_t now_ms() override { return now_; }
+  void sleep_ms(int ms) override;
+  void beep() override { ++beeps_; }
+  int fitting_rows() override { return 50; }
+
+  int presents() const { return presents_; }
+  int beeps() const { return beeps_; }
+  size_t keys_left() const { return script_.size(); }
+
+ private:
+  struct TimedKey {
+    uint64_t at;
+    PcKey key;
+  };
+  bool deliver_due();
+
+  std::deque<TimedKey> script_;
+  uint64_t now_ = 0;
+  uint64_t script_time_ = 0;  // arrival time of the next key added
+  int presents_ = 0;
+  int beeps_ = 0;
+};
+
+// Parses a key script: tokens separated by blanks; a printable character, a
+// key name with optional S-, C-, A- prefixes, or +N (N virtual milliseconds
+// pass before the next key). False with a message in `error` on a bad token.
+struct ScriptItem {
+  bool is_pause = false;
+  int pause_ms = 0;
+  PcKey key;
+};
+bool parse_key_script(const std::string& script, std::deque<ScriptItem>& items, std::string& error);
+
+// The headless host of the current machine, or nullptr when it has another.
+HeadlessHost* headless_host();
+
+}  // namespace pc

@@ -1,0 +1,63 @@
+#include "pc/text/text_snapshot.h"
+
+#include <cstdio>
+
+#include "pc/machine.h"
+#include "pc/text/cp437.h"
+#include "pc/text/text_video.h"
+#include "pc/vga/frame_png.h"
+
+namespace pc {
+namespace {
+
+bool ends_with(const std::string& s, const char* tail) {
+  std::string t(tail);
+  return s.size() >= t.size() && s.compare(s.size() - t.size(), t.size(), t) == 0;
+}
+
+}  // namespace
+
+std::string text_row(int row) {
+  std::string line;
+  const uint8_t* mem = text_cells();
+  size_t keep = 0;
+  for (int col = 0; col < kTextColumns; ++col) {
+    uint8_t ch = mem[((row - 1) * kTextColumns + col) * 2];
+    line += cp437_utf8(ch);
+    if (ch != 0x20 && ch != 0x00 && ch != 0xFF) keep = line.size();
+  }
+  line.resize(keep);
+  return line;
+}
+
+std::string text_snapshot() {
+  const uint8_t* mem = text_cells();
+  int rows = text_rows();
+  std::string out;
+  for (int r = 0; r < rows; ++r) {
+    for (int c = 0; c < kTextColumns; ++c) out += cp437_utf8(mem[(r * kTextColumns + c) * 2]);
+    out += '\n';
+  }
+  out += '\n';
+  static const char hex[] = "0123456789ABCDEF";
+  for (int r = 0; r < rows; ++r) {
+    for (int c = 0; c < kTextColumns; ++c) {
+      uint8_t a = mem[(r * kTextColumns + c) * 2 + 1];
+      out += hex[a >> 4];
+      out += hex[a & 15];
+    }
+    out += '\n';
+  }
+  return out;
+}
+
+bool write_snapshot(const std::string& path) {
+  if (ends_with(path, ".png")) return write_frame_png(path);
+  std::FILE* f = std::fopen(path.c_str(), "w");
+  if (!f) return false;
+  std::string s = text_snapshot();
+  bool ok = std::fwrite(s.data(), 1, s.size(), f) == s.size();
+  return std::fclose(f) == 0 && ok;
+}
+
+}  // namespace pc

@@ -1,0 +1,12 @@
+// An 8 x 8 font of our own for the printable ASCII range (20h-7Eh): eight
+// rows of eight pixels per glyph, bit 7 the leftmost pixel.
+#pragma once
+
+#include <cstdint>
+
+namespace pc {
+
+// The glyph of a character; characters outside 20h-7Eh get a blank glyph.
+const uint8_t* font8x8_glyph(uint8_t ch);
+
+}  // namespace pc

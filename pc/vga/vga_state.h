@@ -1,0 +1,20 @@
+// State of the emulated VGA's mode 13h: the frame and the colour registers.
+#pragma once
+
+#include <cstdint>
+
+namespace pc {
+
+struct VgaState {
+  uint8_t frame[64000] = {};   // A000h: pixel (x, y) at y * 320 + x
+  uint8_t dac[256][3] = {};    // colour registers, 6-bit red, green, blue
+  uint8_t write_index = 0;     // 3C8h
+  uint8_t read_index = 0;      // 3C7h
+  uint8_t write_component = 0; // 0..2: next of red, green, blue on 3C9h writes
+  uint8_t read_component = 0;  // the same for reads
+  uint8_t pel_mask = 0xFF;     // 3C6h
+  bool dac_reading = false;    // last index set was 3C7h (DAC state read at 3C7h)
+  uint64_t frames_presented = 0;
+};
+
+}  // namespace pc
