@@ -1,0 +1,62 @@
+// The keyboard unit: the viewer's one way of reading keys, and its one-line
+// editor. Output goes through the console layer (cursor and text in the
+// console's current attribute), not through the screen kit.
+#pragma once
+
+#include <cstdint>
+
+#include "viewer/support/short_string.h"
+
+struct KeyboardUnitState {
+  bool KeyWasExtended;  // the last WaitKey returned a scan code
+  bool InsertMode;      // the editor inserts (true) or overwrites; kept for the whole run
+  bool MonoScreen;      // video mode 7 at start-up: editor cursor and field colours
+};
+
+extern KeyboardUnitState* Keyboard;
+
+// Scan codes of the extended keys the viewer and the editor use.
+constexpr uint8_t ScanHome = 71;
+constexpr uint8_t ScanUp = 72;
+constexpr uint8_t ScanPgUp = 73;
+constexpr uint8_t ScanLeft = 75;
+constexpr uint8_t ScanRight = 77;
+constexpr uint8_t ScanEnd = 79;
+constexpr uint8_t ScanDown = 80;
+constexpr uint8_t ScanPgDn = 81;
+constexpr uint8_t ScanIns = 82;
+constexpr uint8_t ScanDel = 83;
+
+// Ordinary keys.
+constexpr uint8_t KeyBackspace = 0x08;
+constexpr uint8_t KeyEnter = 0x0D;
+constexpr uint8_t KeyEsc = 0x1B;
+
+// The characters the editor takes as text: blank to "}".
+constexpr uint8_t FirstAcceptedChar = 0x20;
+constexpr uint8_t LastAcceptedChar = 0x7D;
+constexpr bool InAcceptedChars(uint8_t ch) { return ch >= FirstAcceptedChar && ch <= LastAcceptedChar; }
+
+// Start-up of the unit (once, after WindowStackStartUp): MonoScreen, InsertMode
+// and the console's snow-avoidance switch.
+void KeyboardStartUp();
+
+// Waits for a key, giving DOS idle time; the character, or the scan code of an
+// extended key (then KeyWasExtended is true).
+uint8_t WaitKey();
+
+// The console cursor to (column, row), then `s` in the console's attribute.
+void ShowAt(uint8_t column, uint8_t row, const ShortString& s);
+// The editor's underline cursor.
+void EditCursor();
+// "a".."z" upper-cased; every other byte unchanged.
+ShortString ToUpperText(const ShortString& s);
+
+// Edits a line in a field of `width` columns at (column, row); the result is
+// the edited text, `lastKey` the key that ended it (Enter, Esc, or the scan
+// code of Up or Down with KeyWasExtended true). After Esc: the initial text.
+ShortString EditLine(uint8_t column, uint8_t row, uint16_t width, const ShortString& initial, uint8_t& lastKey);
+// `prompt` in bright white, a highlighted field behind it, the edit of `text`
+// in place, then prompt and text again in the caller's colours.
+void AskLine(uint8_t column, uint8_t row, uint8_t width, const ShortString& prompt, ShortString& text,
+             uint8_t& lastKey);
