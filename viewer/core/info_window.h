@@ -1,0 +1,4 @@
+// The Info window of the I key: the info lines until a key is pressed.
+#pragma once
+
+void ShowInfo();
