@@ -10,6 +10,7 @@
 #include "pc/exit_chain.h"
 #include "pc/host/headless/headless_host.h"
 #include "pc/host/host.h"
+#include "pc/printer/printer_port.h"
 #include "pc/text/text_snapshot.h"
 
 namespace pc {

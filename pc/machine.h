@@ -13,6 +13,7 @@
 namespace pc {
 
 class Host;
+struct PrinterState;  // pc/printer/printer_port.h
 
 constexpr uint16_t kColourTextSegment = 0xB800;
 constexpr uint16_t kMonoTextSegment = 0xB000;
@@ -67,6 +68,7 @@ struct Machine {
   CrtState crt;
   VgaState vga;
   std::unique_ptr<Host> host;
+  std::unique_ptr<PrinterState> printer;  // LPT1, opened by the program's start-up
   std::string program_name;
   uint64_t last_present_ms = 0;
 

@@ -1,0 +1,333 @@
+#include "pc/printer/printer_port.h"
+
+#include <fcntl.h>
+#include <linux/lp.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+#include "pc/exit_chain.h"
+#include "pc/machine.h"
+
+extern char** environ;
+
+namespace pc {
+namespace {
+
+// Printer devices tried, in order, when no setting names one.
+const char* const kPrinterDevices[] = {
+    "/dev/usb/lp0", "/dev/usb/lp1", "/dev/usb/lp2", "/dev/usb/lp3",
+    "/dev/lp0",     "/dev/lp1",     "/dev/lp2",     "/dev/lp3",
+};
+
+// The command for a print queue chosen by LPDEST or PRINTER: lp itself
+// picks the queue from them.
+const char kQueueCommand[] = "lp -o raw";
+
+// How long the end of a job waits for the command to take the job.
+constexpr int kCommandFinishMs = 30000;
+
+constexpr int kMaxCommandWords = 64;
+
+bool g_exit_proc_added = false;
+
+int64_t real_ms() {
+  using namespace std::chrono;
+  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+bool env_set(const char* name) {
+  const char* v = std::getenv(name);
+  return v && *v;
+}
+
+int open_for_output(const std::string& path) {
+  struct stat st;
+  int flags = O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+  if (stat(path.c_str(), &st) != 0 || !S_ISCHR(st.st_mode)) flags |= O_CREAT | O_APPEND;
+  int fd = open(path.c_str(), flags, 0666);
+  if (fd >= 0 && S_ISCHR(st.st_mode)) {
+    // A printer error ends a write with an error instead of a retry for ever.
+    ioctl(fd, LPABORT, 1);
+  }
+  return fd;
+}
+
+// The first printer device that opens.
+bool open_first_device(PrinterState& p) {
+  for (const char* dev : kPrinterDevices) {
+    int fd = open_for_output(dev);
+    if (fd >= 0) {
+      p.kind = PrinterKind::Path;
+      p.target = dev;
+      p.fd = fd;
+      return true;
+    }
+  }
+  return false;
+}
+
+void choose_automatically(PrinterState& p) {
+  p.automatic = true;
+  if (open_first_device(p)) return;
+  if ((env_set("LPDEST") || env_set("PRINTER")) && program_exists("lp")) {
+    p.kind = PrinterKind::Command;
+    p.target = kQueueCommand;
+  }
+}
+
+void reap_child(PrinterState& p, int wait_ms) {
+  if (p.child < 0) return;
+  int64_t until = real_ms() + wait_ms;
+  for (;;) {
+    int status;
+    pid_t r = waitpid(p.child, &status, WNOHANG);
+    if (r == p.child || (r < 0 && errno != EINTR)) {
+      p.child = -1;
+      return;
+    }
+    if (real_ms() >= until) return;  // still busy: reaped at the next chance
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+}
+
+// Starts the command with a pipe on its standard input. Its output goes to
+// /dev/null: it must not write over the screen.
+bool start_command(PrinterState& p) {
+  reap_child(p, 0);
+  if (p.child >= 0) return false;  // the last job's command has not finished
+  std::string words[kMaxCommandWords];
+  int count = split_command_words(p.target, words, kMaxCommandWords);
+  if (count == 0) return false;
+  char* argv[kMaxCommandWords + 1];
+  for (int i = 0; i < count; ++i) argv[i] = words[i].data();
+  argv[count] = nullptr;
+
+  int pipe_fds[2];
+  if (pipe2(pipe_fds, O_CLOEXEC) != 0) return false;
+  // A command that ends early must give write errors, not end this program.
+  signal(SIGPIPE, SIG_IGN);
+
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, pipe_fds[0], 0);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  posix_spawnattr_t attr;
+  posix_spawnattr_init(&attr);
+  sigset_t defaults;
+  sigemptyset(&defaults);
+  sigaddset(&defaults, SIGPIPE);
+  sigaddset(&defaults, SIGINT);
+  sigaddset(&defaults, SIGTERM);
+  sigaddset(&defaults, SIGHUP);
+  posix_spawnattr_setsigdefault(&attr, &defaults);
+  // Its own process group: keys typed at the terminal are not its signals.
+  posix_spawnattr_setpgroup(&attr, 0);
+  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETPGROUP);
+  pid_t pid;
+  int rc = posix_spawnp(&pid, argv[0], &actions, &attr, argv, environ);
+  posix_spawn_file_actions_destroy(&actions);
+  posix_spawnattr_destroy(&attr);
+  close(pipe_fds[0]);
+  if (rc != 0) {
+    close(pipe_fds[1]);
+    return false;
+  }
+  fcntl(pipe_fds[1], F_SETFL, fcntl(pipe_fds[1], F_GETFL) | O_NONBLOCK);
+  p.fd = pipe_fds[1];
+  p.child = pid;
+  return true;
+}
+
+// The channel ready to take bytes: opened again or started when needed.
+bool ensure_open(PrinterState& p) {
+  if (p.fd >= 0) return true;
+  switch (p.kind) {
+    case PrinterKind::None:
+      if (p.automatic) choose_automatically(p);
+      if (p.kind == PrinterKind::Command) return start_command(p);
+      return p.fd >= 0;
+    case PrinterKind::Path:
+      p.fd = open_for_output(p.target);
+      return p.fd >= 0;
+    case PrinterKind::Command:
+      return start_command(p);
+  }
+  return false;
+}
+
+bool writable_now(int fd) {
+  struct pollfd pfd = {fd, POLLOUT, 0};
+  return poll(&pfd, 1, 0) == 1 && (pfd.revents & POLLOUT);
+}
+
+void close_at_exit() { close_lpt1(); }
+
+}  // namespace
+
+PrinterState::~PrinterState() {
+  if (fd >= 0) close(fd);
+  fd = -1;
+  reap_child(*this, kCommandFinishMs);
+}
+
+PrinterState& printer_state() {
+  Machine& m = machine();
+  if (!m.printer) m.printer = std::make_unique<PrinterState>();
+  return *m.printer;
+}
+
+int split_command_words(const std::string& text, std::string* words, int max_words) {
+  int count = 0;
+  size_t i = 0;
+  while (i < text.size() && count < max_words) {
+    while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+    size_t start = i;
+    while (i < text.size() && text[i] != ' ' && text[i] != '\t') ++i;
+    if (i > start) words[count++] = text.substr(start, i - start);
+  }
+  return count;
+}
+
+bool program_exists(const std::string& program) {
+  if (program.empty()) return false;
+  auto executable = [](const std::string& path) {
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && access(path.c_str(), X_OK) == 0;
+  };
+  if (program.find('/') != std::string::npos) return executable(program);
+  const char* path = std::getenv("PATH");
+  std::string dirs = path ? path : "/usr/bin:/bin";
+  size_t start = 0;
+  for (;;) {
+    size_t end = dirs.find(':', start);
+    std::string dir = dirs.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    if (executable((dir.empty() ? "." : dir) + "/" + program)) return true;
+    if (end == std::string::npos) return false;
+    start = end + 1;
+  }
+}
+
+void open_lpt1() {
+  Machine& m = machine();
+  m.printer = std::make_unique<PrinterState>();
+  PrinterState& p = *m.printer;
+  const std::string& setting = m.settings.printer;
+  if (!m.settings.printer_set || setting.empty()) {
+    choose_automatically(p);
+  } else if (setting[0] == '|') {
+    p.kind = PrinterKind::Command;
+    p.target = setting.substr(1);
+  } else {
+    p.kind = PrinterKind::Path;
+    p.target = setting;
+    p.fd = open_for_output(setting);
+  }
+  // A booted program hands its last job on when it ends; a test's machine
+  // closes the channel when it goes.
+  if (!g_exit_proc_added) {
+    add_exit_proc(close_at_exit);
+    g_exit_proc_added = true;
+  }
+}
+
+void close_lpt1() {
+  if (!has_machine()) return;
+  machine().printer.reset();
+}
+
+uint8_t printer_status() {
+  PrinterState& p = printer_state();
+  switch (p.kind) {
+    case PrinterKind::None:
+      if (!p.automatic) return kLptAbsentStatus;
+      if (!ensure_open(p)) return kLptAbsentStatus;
+      if (p.kind == PrinterKind::Command) return kLptReadyStatus;
+      break;
+    case PrinterKind::Command:
+      if (p.fd >= 0 && p.stalled) return writable_now(p.fd) ? kLptReadyStatus : kLptStalledStatus;
+      {
+        std::string words[1];
+        if (split_command_words(p.target, words, 1) == 0) return kLptAbsentStatus;
+        return program_exists(words[0]) ? kLptReadyStatus : kLptAbsentStatus;
+      }
+    case PrinterKind::Path:
+      if (!ensure_open(p)) return kLptAbsentStatus;
+      break;
+  }
+  int lp_status = 0;
+  if (ioctl(p.fd, LPGETSTATUS, &lp_status) == 0) return bios_printer_status(static_cast<uint8_t>(lp_status));
+  if (errno != ENOTTY) return kLptAbsentStatus;
+  if (p.stalled && !writable_now(p.fd)) return kLptStalledStatus;
+  p.stalled = false;
+  return kLptReadyStatus;
+}
+
+bool printer_write(const uint8_t* bytes, size_t count) {
+  PrinterState& p = printer_state();
+  if (count == 0) return true;
+  if (p.stalled || !ensure_open(p)) return false;
+  int64_t last_progress = real_ms();
+  size_t done = 0;
+  while (done < count) {
+    ssize_t n = write(p.fd, bytes + done, count - done);
+    if (n > 0) {
+      done += static_cast<size_t>(n);
+      last_progress = real_ms();
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) return false;
+    int left = static_cast<int>(p.stall_limit_ms - (real_ms() - last_progress));
+    if (left <= 0) {
+      p.stalled = true;
+      return false;
+    }
+    struct pollfd pfd = {p.fd, POLLOUT, 0};
+    poll(&pfd, 1, left < 100 ? left : 100);
+    check_signals();
+  }
+  return true;
+}
+
+void printer_end_job() {
+  PrinterState& p = printer_state();
+  p.stalled = false;
+  if (p.kind != PrinterKind::Command) return;
+  if (p.fd >= 0) close(p.fd);
+  p.fd = -1;
+  reap_child(p, kCommandFinishMs);
+}
+
+void int17(Regs& r) {
+  if (r.dx() != 0) {
+    r.ah = kLptAbsentStatus;
+    return;
+  }
+  switch (r.ah) {
+    case 0: {
+      uint8_t ch = r.al;
+      bool ok = printer_write(&ch, 1);
+      r.ah = ok ? printer_status() : static_cast<uint8_t>(printer_status() | kLptTimeOut);
+      break;
+    }
+    case 1:
+    case 2:
+      r.ah = printer_status();
+      break;
+    default:
+      break;
+  }
+}
+
+}  // namespace pc

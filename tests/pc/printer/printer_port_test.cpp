@@ -1,0 +1,220 @@
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "pc/machine.h"
+#include "pc/printer/printer_port.h"
+
+namespace {
+
+// A private directory for one test, removed with everything in it.
+struct TempDir {
+  std::string path;
+  TempDir() {
+    char tmpl[] = "/tmp/vellum-printer-XXXXXX";
+    path = mkdtemp(tmpl);
+  }
+  ~TempDir() { std::system(("rm -rf '" + path + "'").c_str()); }
+  std::string file(const std::string& name) const { return path + "/" + name; }
+};
+
+std::string read_file(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+bool file_exists(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0;
+}
+
+pc::Settings printer_setting(const std::string& value) {
+  pc::Settings s;
+  s.printer = value;
+  s.printer_set = true;
+  return s;
+}
+
+bool ready(uint8_t status) { return (status & 0xB8) == 0x90; }
+
+// Every byte value, the ones a text channel would translate included.
+std::string all_bytes() {
+  std::string s;
+  for (int i = 0; i < 256; ++i) s += static_cast<char>(i);
+  return s;
+}
+
+bool write_text(const std::string& s) {
+  return pc::printer_write(reinterpret_cast<const uint8_t*>(s.data()), s.size());
+}
+
+// The port's status register as LPGETSTATUS gives it, and what the BIOS
+// reports and whether that counts as ready.
+TEST(PrinterStatus, KernelStatusBecomesTheBiosByte) {
+  struct Case {
+    uint8_t kernel;
+    uint8_t bios;
+    bool ready;
+  } cases[] = {
+      {0xD8, 0x90, true},   // not busy, no ack, selected, no error
+      {0x98, 0xD0, true},   // acknowledging
+      {0x58, 0x10, false},  // busy
+      {0xF8, 0xB0, false},  // paper out
+      {0xC8, 0x80, false},  // not selected (off line)
+      {0xD0, 0x98, false},  // error line active
+      {0x00, 0x48, false},  // nothing connected
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(pc::bios_printer_status(c.kernel), c.bios) << std::hex << int(c.kernel);
+    EXPECT_EQ(ready(pc::bios_printer_status(c.kernel)), c.ready) << std::hex << int(c.kernel);
+  }
+}
+
+TEST(PrinterChannel, FileTakesRawBytesAppendedAndIsReady) {
+  TempDir dir;
+  std::string out = dir.file("lpt1.prn");
+  {
+    std::ofstream(out, std::ios::binary) << "before";
+  }
+  pc::MachineGuard guard(printer_setting(out));
+  pc::open_lpt1();
+  EXPECT_TRUE(ready(pc::printer_status()));
+  ASSERT_TRUE(write_text(all_bytes()));
+  pc::Regs r;
+  r.ah = 0, r.al = 0x1A;
+  pc::int17(r);
+  EXPECT_TRUE(ready(r.ah));
+  r = pc::Regs();
+  r.ah = 2;
+  pc::int17(r);
+  EXPECT_EQ(r.ah, pc::kLptReadyStatus);
+  r = pc::Regs();
+  r.ah = 2, r.set_dx(1);  // LPT2: no printer
+  pc::int17(r);
+  EXPECT_FALSE(ready(r.ah));
+  pc::printer_end_job();
+  EXPECT_EQ(read_file(out), "before" + all_bytes() + "\x1A");
+}
+
+TEST(PrinterChannel, UnopenablePathIsNotReady) {
+  pc::MachineGuard guard(printer_setting("/nonexistent-dir/lpt1"));
+  pc::open_lpt1();
+  EXPECT_EQ(pc::printer_status(), pc::kLptAbsentStatus);
+  EXPECT_FALSE(write_text("x"));
+}
+
+TEST(PrinterChannel, CommandGetsTheBytesWithoutAShell) {
+  TempDir dir;
+  // The words are passed as they stand: "$HOME;x" is part of the file name.
+  std::string out = dir.file("out$HOME;x");
+  pc::MachineGuard guard(printer_setting("|tee  " + out));
+  pc::open_lpt1();
+  EXPECT_TRUE(ready(pc::printer_status()));
+  ASSERT_TRUE(write_text(all_bytes()));
+  pc::printer_end_job();  // the job is handed on: the command has ended
+  EXPECT_EQ(pc::printer_state().child, -1);
+  EXPECT_EQ(read_file(out), all_bytes());
+  // The next job starts the command afresh.
+  ASSERT_TRUE(write_text("second"));
+  pc::printer_end_job();
+  EXPECT_EQ(read_file(out), "second");
+}
+
+TEST(PrinterChannel, MissingCommandIsNotReady) {
+  pc::MachineGuard guard(printer_setting("|no-such-printer-command-here -x"));
+  pc::open_lpt1();
+  EXPECT_EQ(pc::printer_status(), pc::kLptAbsentStatus);
+  EXPECT_FALSE(write_text("x"));
+}
+
+TEST(PrinterChannel, CommandThatEndsEarlyGivesWriteErrors) {
+  pc::MachineGuard guard(printer_setting("|true"));
+  pc::open_lpt1();
+  std::string lots(1 << 20, 'x');
+  bool ok = true;
+  for (int i = 0; i < 4 && ok; ++i) ok = write_text(lots);
+  EXPECT_FALSE(ok);  // and the program is still here: no SIGPIPE
+  pc::printer_end_job();
+}
+
+TEST(PrinterChannel, PrinterThatStopsTakingBytesDoesNotHang) {
+  TempDir dir;
+  std::string fifo = dir.file("stuck");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);  // open, but never read
+  ASSERT_GE(reader, 0);
+  pc::MachineGuard guard(printer_setting(fifo));
+  pc::open_lpt1();
+  pc::printer_state().stall_limit_ms = 200;
+  EXPECT_TRUE(ready(pc::printer_status()));
+  auto start = std::chrono::steady_clock::now();
+  std::string lots(1 << 20, 'x');
+  EXPECT_FALSE(write_text(lots));
+  EXPECT_FALSE(write_text("y"));  // a stalled channel fails at once
+  auto waited = std::chrono::steady_clock::now() - start;
+  EXPECT_LT(waited, std::chrono::seconds(5));
+  EXPECT_FALSE(ready(pc::printer_status()));
+  // Once the printer takes bytes again the channel is ready again.
+  std::vector<char> sink(1 << 16);
+  while (read(reader, sink.data(), sink.size()) > 0) {
+  }
+  EXPECT_TRUE(ready(pc::printer_status()));
+  EXPECT_TRUE(write_text("z"));
+  close(reader);
+}
+
+// With no setting: a print queue named by LPDEST goes through "lp -o raw".
+TEST(PrinterChannel, NoSettingUsesTheQueueOfLpdest) {
+  for (const char* dev : {"/dev/usb/lp0", "/dev/lp0"})
+    if (file_exists(dev)) GTEST_SKIP() << dev << " exists; the automatic choice would take it";
+  TempDir dir;
+  std::string fake_lp = dir.file("lp");
+  {
+    std::ofstream script(fake_lp);
+    script << "#!/bin/sh\necho \"$LPDEST $*\" > '" << dir.file("args") << "'\ncat > '" << dir.file("job")
+           << "'\n";
+  }
+  chmod(fake_lp.c_str(), 0755);
+  const char* old_path = std::getenv("PATH");
+  std::string saved_path = old_path ? old_path : "";
+  setenv("PATH", (dir.path + ":" + saved_path).c_str(), 1);
+  unsetenv("PRINTER");
+  {
+    pc::MachineGuard guard;
+    unsetenv("LPDEST");
+    pc::open_lpt1();
+    EXPECT_EQ(pc::printer_status(), pc::kLptAbsentStatus);  // no device, no queue
+    setenv("LPDEST", "office", 1);
+    pc::open_lpt1();
+    EXPECT_TRUE(ready(pc::printer_status()));
+    ASSERT_TRUE(write_text("page"));
+    pc::printer_end_job();
+  }
+  unsetenv("LPDEST");
+  setenv("PATH", saved_path.c_str(), 1);
+  EXPECT_EQ(read_file(dir.file("args")), "office -o raw\n");
+  EXPECT_EQ(read_file(dir.file("job")), "page");
+}
+
+TEST(PrinterChannel, CommandWordsSplitAtBlanks) {
+  std::string words[4];
+  EXPECT_EQ(pc::split_command_words("  lp -d  Q\t-o raw ", words, 4), 4);
+  EXPECT_EQ(words[0], "lp");
+  EXPECT_EQ(words[1], "-d");
+  EXPECT_EQ(words[2], "Q");
+  EXPECT_EQ(words[3], "-o");
+  EXPECT_EQ(pc::split_command_words("   ", words, 4), 0);
+}
+
+}  // namespace
