@@ -35,6 +35,10 @@ void ScreenKitStartUp();
 
 bool IsColourScreen();
 bool HasEgaOrVga();
+// The three BIOS queries behind HasEgaOrVga, each true when it is answered.
+bool VideoStateQueryAnswers();   // function 1Ch, sub-function 00h
+bool CpuAccessQueryAnswers();    // function 12h, BL = 32h
+bool EgaInfoQueryAnswers();      // function 12h, BL = 10h
 uint8_t VideoMode();
 void DetectScreen();
 

@@ -113,3 +113,27 @@ inline void ToCString(const FixedString<C>& s, char* out, int outSize) {
   std::memcpy(out, s.Chars, n);
   out[n] = 0;
 }
+
+// Inserts `ch` before 1-based position `at` (appends when `at` is past the
+// end); a full string loses its last character, as the insert cuts at the capacity.
+template <int C>
+inline void InsertChar(FixedString<C>& s, uint8_t ch, int at) {
+  if (at < 1) at = 1;
+  if (at > s.Length + 1) at = s.Length + 1;
+  if (at > C) return;
+  int last = s.Length < C ? s.Length : C - 1;  // index the old tail ends at after the shift
+  for (int i = last; i >= at; --i) s.Chars[i] = s.Chars[i - 1];
+  s.Chars[at - 1] = ch;
+  if (s.Length < C) ++s.Length;
+}
+
+// Removes up to `count` characters from 1-based position `at`; nothing when
+// `at` is past the end.
+template <int C>
+inline void DeleteChars(FixedString<C>& s, int at, int count) {
+  if (at < 1 || at > s.Length || count <= 0) return;
+  int avail = s.Length - at + 1;
+  if (count > avail) count = avail;
+  std::memmove(s.Chars + at - 1, s.Chars + at - 1 + count, s.Length - (at - 1) - count);
+  s.Length = static_cast<uint8_t>(s.Length - count);
+}

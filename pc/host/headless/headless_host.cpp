@@ -58,6 +58,11 @@ bool HeadlessHost::add_keys(const std::string& script, std::string* error) {
   return true;
 }
 
+void HeadlessHost::add_key(PcKey key) {
+  if (script_time_ < now_) script_time_ = now_;
+  script_.push_back(TimedKey{script_time_, key});
+}
+
 // Puts the next key into the BIOS buffer when it is due and the buffer is
 // empty: scripted keys arrive one at a time, as a typist's would.
 bool HeadlessHost::deliver_due() {

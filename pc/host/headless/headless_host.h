@@ -20,6 +20,9 @@ class HeadlessHost : public Host {
   // Adds keys to the end of the script; false (and nothing added) for an
   // unknown key name, whose text is then in `error`.
   bool add_keys(const std::string& script, std::string* error = nullptr);
+  // Adds one key as the keyboard BIOS would deliver it, for keys that have
+  // no name in a script (characters from 80h up, control characters).
+  void add_key(PcKey key);
 
   void present() override { ++presents_; }
   bool wait_input(int timeout_ms) override;
