@@ -1,0 +1,113 @@
+#include "tools/issue-builder/file_io.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace builder {
+
+namespace {
+
+std::string SystemError(const std::string& path, const char* what) {
+  return path + ": " + what + ": " + std::strerror(errno);
+}
+
+}  // namespace
+
+bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes, std::string& error) {
+  bytes.clear();
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    error = SystemError(path, "cannot open");
+    return false;
+  }
+  struct stat info;
+  if (::fstat(fd, &info) == 0 && !S_ISREG(info.st_mode)) {
+    ::close(fd);
+    error = path + ": not a regular file";
+    return false;
+  }
+  uint8_t buffer[65536];
+  for (;;) {
+    ssize_t got = ::read(fd, buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) {
+      error = SystemError(path, "cannot read");
+      ::close(fd);
+      return false;
+    }
+    if (got == 0) break;
+    bytes.insert(bytes.end(), buffer, buffer + got);
+  }
+  ::close(fd);
+  return true;
+}
+
+bool ReadTextFile(const std::string& path, std::string& text, std::string& error) {
+  std::vector<uint8_t> bytes;
+  if (!ReadWholeFile(path, bytes, error)) return false;
+  text.assign(bytes.begin(), bytes.end());
+  return true;
+}
+
+bool WriteFileAtomically(const std::string& path, const uint8_t* bytes, size_t count, mode_t mode,
+                         std::string& error) {
+  std::string temp = path + ".tmp-XXXXXX";
+  int fd = ::mkstemp(temp.data());
+  if (fd < 0) {
+    error = SystemError(path, "cannot create a temporary file beside it");
+    return false;
+  }
+  bool ok = true;
+  size_t done = 0;
+  while (ok && done < count) {
+    ssize_t put = ::write(fd, bytes + done, count - done);
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) {
+      error = SystemError(path, "cannot write");
+      ok = false;
+    } else {
+      done += static_cast<size_t>(put);
+    }
+  }
+  if (ok && ::fchmod(fd, mode) != 0) {
+    error = SystemError(path, "cannot set its permissions");
+    ok = false;
+  }
+  if (ok && ::fsync(fd) != 0) {
+    error = SystemError(path, "cannot write");
+    ok = false;
+  }
+  if (::close(fd) != 0 && ok) {
+    error = SystemError(path, "cannot write");
+    ok = false;
+  }
+  if (ok && ::rename(temp.c_str(), path.c_str()) != 0) {
+    error = SystemError(path, "cannot replace");
+    ok = false;
+  }
+  if (!ok) ::unlink(temp.c_str());
+  return ok;
+}
+
+bool FileMode(const std::string& path, mode_t& mode, std::string& error) {
+  struct stat info;
+  if (::stat(path.c_str(), &info) != 0) {
+    error = SystemError(path, "cannot read");
+    return false;
+  }
+  mode = info.st_mode & 0777;
+  return true;
+}
+
+std::string DirectoryOf(const std::string& path) {
+  size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
+}  // namespace builder

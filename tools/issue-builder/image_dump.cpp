@@ -1,0 +1,174 @@
+#include "tools/issue-builder/image_dump.h"
+
+#include <algorithm>
+#include <map>
+#include <vector>
+
+#include "pc/text/cp437.h"
+#include "tools/issue-builder/image_view.h"
+#include "tools/issue-builder/line_encoder.h"
+#include "tools/issue-builder/utf8_text.h"
+#include "viewer/core/issue_data.h"
+#include "viewer/core/line_decoding.h"
+
+namespace builder {
+
+namespace {
+
+struct ByteMarkup {
+  uint8_t code;
+  const char* markup;
+};
+
+// How the bytes with a meaning in text lines are written in the source.
+constexpr ByteMarkup kByteMarkup[] = {
+    {0x09, "\\t"}, {0x06, "\\1"}, {0x10, "\\2"}, {0x03, "\\3"}, {0x04, "\\0"},
+    {0x05, "\\x05"}, {0x11, "\\x11"}, {0x0C, "\\f"}, {0x7E, "\\p"}, {'\\', "\\\\"},
+};
+
+const char* MarkupFor(uint8_t b) {
+  for (const ByteMarkup& m : kByteMarkup)
+    if (m.code == b) return m.markup;
+  return nullptr;
+}
+
+bool GlyphRoundTrips(uint8_t b) {
+  uint8_t back;
+  return pc::unicode_to_cp437(pc::cp437_to_unicode(b), back) && back == b;
+}
+
+std::string CharacterAsSource(uint8_t b) {
+  if (const char* markup = MarkupFor(b)) return markup;
+  if (GlyphRoundTrips(b)) return pc::cp437_utf8(b);
+  return "\\x" + HexByte(b).substr(0, 2);
+}
+
+// A run value token: the glyph, or the code when a glyph would not read back
+// as one visible word.
+std::string RunCharacterToken(uint8_t b) {
+  if (b == 0x20 || b == 0xFF || !GlyphRoundTrips(b)) return HexByte(b);
+  return pc::cp437_utf8(b);
+}
+
+// A text line must not read as a comment or a directive.
+std::string ProtectLineStart(std::string text) {
+  if (!text.empty() && (text[0] == '#' || text[0] == '.')) text.insert(0, "\\");
+  return text;
+}
+
+std::string TextLineAsSource(const uint8_t* block, int p, bool expandCodes) {
+  std::string out;
+  for (; p < kTextBlockSize && block[p] != kEndOfLine; ++p) {
+    uint8_t b = block[p];
+    if (expandCodes && IsDictionaryCode(b)) {
+      const DictionaryString& entry = DictionaryEntry(b);
+      for (int i = 0; i < entry.Length; ++i) out += CharacterAsSource(entry.Chars[i]);
+    } else {
+      out += CharacterAsSource(b);
+    }
+  }
+  return ProtectLineStart(out);
+}
+
+std::string RunLineAsSource(const uint8_t* block, int offset) {
+  uint8_t kind = block[offset];
+  std::string out = kind == kRunLineWithAttributes ? ".attr-runs" : ".runs";
+  uint16_t position = static_cast<uint16_t>(offset + 1);
+  Bytes shown;
+  for (;;) {
+    RunState run;
+    bool complete;
+    if (ReadRun(block, position, kind, 0, run, complete) == 0 || !complete) break;
+    if (kind == kRunLineWithAttributes) out += " " + HexByte(run.Attr);
+    out += " " + RunCharacterToken(run.Char) + " " + std::to_string(run.Count);
+    shown.insert(shown.end(), run.Count, run.Char);
+  }
+  // A plain run line that the builder would store exactly so reads best as
+  // its text.
+  if (kind == kRunLineNormal && RunsShowSameText(shown) && shown.size() <= 255) {
+    Bytes again = EncodeTextAsRuns(shown);
+    int length = static_cast<int>(again.size());
+    if (offset + length <= kTextBlockSize && std::equal(again.begin(), again.end(), block + offset))
+      return ProtectLineStart(Cp437ToUtf8(shown.data(), shown.size()));
+  }
+  return out;
+}
+
+std::string StringAsUtf8(const uint8_t* chars, int length) { return Cp437ToUtf8(chars, length); }
+
+template <int C>
+std::string FieldText(const FixedString<C>& s) {
+  return StringAsUtf8(s.Chars, s.Length);
+}
+
+const char* OutputName(uint8_t options) {
+  static const char* const kNames[] = {"none", "print", "save", "both"};
+  return options <= 3 ? kNames[options] : nullptr;
+}
+
+void DumpTables(std::string& out, int n) {
+  out += "# line table (offset of each line in its block):\n";
+  for (int first = 1; first <= n; first += 10) {
+    out += "#   " + std::to_string(first) + ":";
+    for (int line = first; line < first + 10 && line <= n; ++line) out += " " + std::to_string(LineOffset(line));
+    out += "\n";
+  }
+  out += "# section table:";
+  for (int i = 1; i <= SectionCount() && i <= kMaxSections; ++i) out += " " + std::to_string(SectionStart(i));
+  out += "\n";
+}
+
+}  // namespace
+
+std::string LineAsSource(int n) {
+  LineStart start;
+  if (!LocateLine(n, start) || start.Offset >= kTextBlockSize) return "";
+  const uint8_t* block = start.Block;
+  int offset = start.Offset;
+  uint8_t first = block[offset];
+  if (IsRunLengthKind(first)) return RunLineAsSource(block, offset);
+  bool flag = DictionaryFlag() != 0;
+  if (flag && first == kLiteralMark) return TextLineAsSource(block, offset + 1, false);
+  return TextLineAsSource(block, offset, flag);
+}
+
+std::string DumpImage(const uint8_t* image) {
+  IssueView view(image);
+  std::string out;
+  int n = LineCountN() <= kMaxLines ? LineCountN() : kMaxLines;
+  int t = BlockEnd1() <= n ? BlockEnd1() : n;
+  out += "# issue image: " + std::to_string(n) + " lines; the first text block holds lines 1 to " +
+         std::to_string(t) + "\n";
+  DumpTables(out, n);
+  out += ".title " + FieldText(IssueTitle()) + "\n";
+  out += ".margin " + std::to_string(LeftMargin()) + "\n";
+  out += ".colours " + std::to_string(ColourSchemeByte()) + "\n";
+  out += ".menu-style " + std::to_string(MenuStyle()) + "\n";
+  const char* output = OutputName(OutputOptions());
+  out += output ? ".output " + std::string(output) + "\n" : "# output options " + std::to_string(OutputOptions()) + "\n";
+  out += std::string(".dictionary ") + (DictionaryFlag() ? "on" : "off") + "\n";
+  for (int k = 1; k <= MenuHeaderCount() && k <= kMaxMenuHeaders; ++k)
+    out += ".menu-header " + FieldText(MenuHeaderLine(k)) + "\n";
+  for (int i = 1; i <= InfoLineCount() && i <= kMaxInfoLines; ++i) out += ".info " + FieldText(InfoLine(i)) + "\n";
+
+  std::map<int, std::vector<int>> sectionsAt;  // first line -> section numbers
+  int sections = SectionCount() <= kMaxMenuEntries ? SectionCount() : kMaxMenuEntries;
+  for (int i = 1; i <= sections; ++i) {
+    if (SectionStart(i) >= 1 && SectionStart(i) <= n)
+      sectionsAt[SectionStart(i)].push_back(i);
+    else
+      out += "# section " + std::to_string(i) + " starts outside the issue\n";
+  }
+  for (int line = 1; line <= n; ++line) {
+    for (int i : sectionsAt[line]) {
+      FixedString<kMenuTextCapacity> title = MenuTitle(i);
+      if (title.Length > kMenuTextCapacity) title.Length = kMenuTextCapacity;
+      out += "# section " + std::to_string(i) + " (line " + std::to_string(line) + ")\n";
+      out += ".section " + FieldText(title) + "\n";
+    }
+    out += LineAsSource(line) + "\n";
+  }
+  return out;
+}
+
+}  // namespace builder

@@ -1,0 +1,464 @@
+#include "tools/issue-builder/issue_source.h"
+
+#include <cctype>
+
+#include "pc/text/cp437.h"
+#include "tools/issue-builder/file_io.h"
+#include "tools/issue-builder/utf8_text.h"
+#include "viewer/core/issue_data.h"
+
+namespace builder {
+
+namespace {
+
+// Bytes that mean something in a stored text line, so that the glyph with
+// that code cannot be typed as a character.
+struct ReservedByte {
+  uint8_t code;
+  const char* meaning;
+  const char* markup;  // how to write the meaning instead, or null
+};
+
+constexpr ReservedByte kReservedBytes[] = {
+    {0x03, "the highlight 3 code", "\\3"},
+    {0x04, "a normal-colour code", "\\0"},
+    {0x05, "a normal-colour code", "\\0"},
+    {0x06, "the highlight 1 code", "\\1"},
+    {0x09, "the tab", "\\t"},
+    {0x0C, "the form feed", "\\f"},
+    {0x0D, "the end of a line", nullptr},
+    {0x10, "the highlight 2 code", "\\2"},
+    {0x11, "a normal-colour code", "\\0"},
+    {0x7E, "the page-break mark, which is never shown", "\\p"},
+};
+
+const ReservedByte* FindReserved(uint8_t code) {
+  for (const ReservedByte& r : kReservedBytes)
+    if (r.code == code) return &r;
+  return nullptr;
+}
+
+std::string ReservedMessage(uint32_t cp, const ReservedByte& r) {
+  std::string text = "the character " + DescribeCodepoint(cp) + " cannot stand in a text line: its code " +
+                     HexByte(r.code) + " is " + r.meaning;
+  if (r.markup) text += std::string(" (write ") + r.markup + " for that)";
+  return text;
+}
+
+struct MarkupEscape {
+  uint32_t letter;
+  uint8_t code;
+};
+
+constexpr MarkupEscape kMarkupEscapes[] = {
+    {'1', 0x06}, {'2', 0x10}, {'3', 0x03}, {'0', 0x04}, {'t', 0x09},
+    {'f', 0x0C}, {'p', 0x7E}, {'\\', '\\'}, {'.', '.'}, {'#', '#'},
+};
+
+int HexDigit(uint32_t cp) {
+  if (cp >= '0' && cp <= '9') return static_cast<int>(cp - '0');
+  if (cp >= 'a' && cp <= 'f') return static_cast<int>(cp - 'a' + 10);
+  if (cp >= 'A' && cp <= 'F') return static_cast<int>(cp - 'A' + 10);
+  return -1;
+}
+
+bool MapCharacter(uint32_t cp, uint8_t& b, std::string& error) {
+  if (!pc::unicode_to_cp437(cp, b)) {
+    error = "the character " + DescribeCodepoint(cp) + " has no code page 437 form";
+    return false;
+  }
+  if (const ReservedByte* r = FindReserved(b)) {
+    error = ReservedMessage(cp, *r);
+    return false;
+  }
+  return true;
+}
+
+bool ReadEscape(const std::vector<uint32_t>& cps, size_t& i, Bytes& bytes, std::string& error) {
+  if (i + 1 >= cps.size()) {
+    error = "a backslash ends the line (write \\\\ for a backslash)";
+    return false;
+  }
+  uint32_t letter = cps[++i];
+  for (const MarkupEscape& e : kMarkupEscapes) {
+    if (e.letter == letter) {
+      bytes.push_back(e.code);
+      return true;
+    }
+  }
+  if (letter == 'x') {
+    int high = i + 1 < cps.size() ? HexDigit(cps[i + 1]) : -1;
+    int low = i + 2 < cps.size() ? HexDigit(cps[i + 2]) : -1;
+    if (high < 0 || low < 0) {
+      error = "\\x needs two hexadecimal digits";
+      return false;
+    }
+    uint8_t b = static_cast<uint8_t>(high * 16 + low);
+    if (b == 0x0D) {
+      error = "\\x0D is the end of a line and cannot stand in one";
+      return false;
+    }
+    bytes.push_back(b);
+    i += 2;
+    return true;
+  }
+  error = "unknown escape \\" + EncodeUtf8(letter) + " (known: \\1 \\2 \\3 \\0 \\t \\f \\p \\xHH \\\\ \\. \\#)";
+  return false;
+}
+
+}  // namespace
+
+bool MarkupToCp437(const std::string& line, Bytes& bytes, std::string& error) {
+  std::vector<uint32_t> cps;
+  bytes.clear();
+  if (!DecodeUtf8(line, cps)) {
+    error = "the line is not valid UTF-8";
+    return false;
+  }
+  for (size_t i = 0; i < cps.size(); ++i) {
+    uint32_t cp = cps[i];
+    if (cp == '\\') {
+      if (!ReadEscape(cps, i, bytes, error)) return false;
+    } else if (cp == '\t') {
+      bytes.push_back(0x09);
+    } else {
+      uint8_t b;
+      if (!MapCharacter(cp, b, error)) return false;
+      bytes.push_back(b);
+    }
+  }
+  return true;
+}
+
+bool ListingToCp437(const std::string& line, Bytes& bytes, std::string& error) {
+  std::vector<uint32_t> cps;
+  bytes.clear();
+  if (!DecodeUtf8(line, cps)) {
+    error = "the line is not valid UTF-8";
+    return false;
+  }
+  for (uint32_t cp : cps) {
+    if (cp == '\t') {
+      do bytes.push_back(' ');
+      while (bytes.size() % 8 != 0);
+      continue;
+    }
+    uint8_t b;
+    if (!MapCharacter(cp, b, error)) return false;
+    bytes.push_back(b);
+  }
+  while (!bytes.empty() && bytes.back() == ' ') bytes.pop_back();
+  return true;
+}
+
+namespace {
+
+std::vector<std::string> SplitLines(const std::string& text) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(start, end - start);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(line);
+    start = end + 1;
+  }
+  return lines;
+}
+
+std::vector<std::string> SplitWords(const std::string& text) {
+  std::vector<std::string> words;
+  size_t i = 0;
+  while (i < text.size()) {
+    while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+    size_t start = i;
+    while (i < text.size() && text[i] != ' ' && text[i] != '\t') ++i;
+    if (i > start) words.push_back(text.substr(start, i - start));
+  }
+  return words;
+}
+
+bool ParseNumber(const std::string& text, int low, int high, int& value) {
+  if (text.empty() || text.size() > 5) return false;
+  int v = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+    v = v * 10 + (c - '0');
+  }
+  if (v < low || v > high) return false;
+  value = v;
+  return true;
+}
+
+// A run value written as one character, or as two hexadecimal digits and "h".
+bool ParseRunCharacter(const std::string& word, uint8_t& value, std::string& error) {
+  if (word.size() == 3 && (word[2] == 'h' || word[2] == 'H') && HexDigit(word[0]) >= 0 &&
+      HexDigit(word[1]) >= 0) {
+    value = static_cast<uint8_t>(HexDigit(word[0]) * 16 + HexDigit(word[1]));
+    return true;
+  }
+  std::vector<uint32_t> cps;
+  if (!DecodeUtf8(word, cps) || cps.size() != 1) {
+    error = "\"" + word + "\" is not one character or a code like C4h";
+    return false;
+  }
+  if (!pc::unicode_to_cp437(cps[0], value)) {
+    error = "the character " + DescribeCodepoint(cps[0]) + " has no code page 437 form";
+    return false;
+  }
+  return true;
+}
+
+bool ParseAttribute(const std::string& word, uint8_t& value) {
+  std::string digits = word;
+  if (digits.size() == 3 && (digits[2] == 'h' || digits[2] == 'H')) digits.pop_back();
+  if (digits.size() != 2 || HexDigit(digits[0]) < 0 || HexDigit(digits[1]) < 0) return false;
+  value = static_cast<uint8_t>(HexDigit(digits[0]) * 16 + HexDigit(digits[1]));
+  return true;
+}
+
+struct NamedValue {
+  const char* name;
+  uint8_t value;
+};
+
+constexpr NamedValue kOutputNames[] = {
+    {"none", 0}, {"print", kOfferPrinting}, {"save", kOfferSaving},
+    {"both", kOfferPrinting | kOfferSaving},
+};
+
+class SourceParser {
+ public:
+  SourceParser(IssueSource& issue, Diagnostics& diagnostics) : issue_(issue), out_(diagnostics) {}
+
+  void ParseFile(const std::string& path, const std::string& text) {
+    std::vector<std::string> lines = SplitLines(text);
+    for (size_t i = 0; i < lines.size(); ++i) ParseLine({path, static_cast<int>(i + 1)}, lines[i]);
+  }
+
+  void Finish() {
+    SourcePlace whole{issue_.path, 0};
+    if (!titleSeen_) Report(out_, whole, "the issue has no .title");
+    if (issue_.lines.empty()) Report(out_, whole, "the issue has no text lines");
+    for (size_t i = 0; i < issue_.sections.size(); ++i) {
+      int next = i + 1 < issue_.sections.size() ? issue_.sections[i + 1].firstLine
+                                                  : static_cast<int>(issue_.lines.size()) + 1;
+      if (issue_.sections[i].firstLine >= next)
+        Report(out_, issue_.sections[i].title.place, "the section has no lines");
+    }
+  }
+
+ private:
+  void ParseLine(const SourcePlace& place, const std::string& line) {
+    if (!line.empty() && line[0] == '#') return;
+    if (line.size() >= 2 && line[0] == '.' && std::isalpha(static_cast<unsigned char>(line[1]))) {
+      ParseDirective(place, line);
+      return;
+    }
+    SourceLine text;
+    text.place = place;
+    std::string error;
+    // A line in error still counts, so that no later check trips over its absence.
+    if (!MarkupToCp437(line, text.text, error)) Report(out_, place, error);
+    issue_.lines.push_back(std::move(text));
+  }
+
+  void ParseDirective(const SourcePlace& place, const std::string& line) {
+    size_t blank = line.find(' ');
+    std::string name = line.substr(1, blank == std::string::npos ? std::string::npos : blank - 1);
+    std::string argument = blank == std::string::npos ? "" : line.substr(blank + 1);
+    if (name == "title") {
+      if (titleSeen_) Report(out_, place, "the title is given twice");
+      titleSeen_ = true;
+      ReadString(place, argument, kTitleCapacity, "the title", issue_.title);
+    } else if (name == "margin") {
+      ReadNumber(place, argument, 0, 255, "the left margin", issue_.leftMargin);
+    } else if (name == "colours" || name == "colors") {
+      ReadNumber(place, argument, 0, kMaxColourScheme, "the colour scheme", issue_.colourScheme);
+    } else if (name == "menu-style") {
+      ReadNumber(place, argument, 0, 255, "the menu style", issue_.menuStyle);
+    } else if (name == "output") {
+      ReadOutput(place, argument);
+    } else if (name == "dictionary") {
+      ReadDictionary(place, argument);
+    } else if (name == "menu-header") {
+      if (issue_.menuHeaders.size() >= kMaxMenuHeaders) {
+        Report(out_, place, "more than " + std::to_string(kMaxMenuHeaders) + " menu header lines");
+        return;
+      }
+      PlacedText header;
+      if (ReadString(place, argument, kMenuTextCapacity, "a menu header line", header))
+        issue_.menuHeaders.push_back(header);
+    } else if (name == "info") {
+      if (issue_.infoLines.size() >= kMaxInfoLines) {
+        Report(out_, place, "more than " + std::to_string(kMaxInfoLines) + " info lines");
+        return;
+      }
+      PlacedText info;
+      if (ReadString(place, argument, kInfoLineCapacity, "an info line", info))
+        issue_.infoLines.push_back(info);
+    } else if (name == "section") {
+      ReadSection(place, argument);
+    } else if (name == "runs" || name == "attr-runs") {
+      ReadRuns(place, argument, name == "attr-runs");
+    } else if (name == "include-listing") {
+      IncludeListing(place, argument);
+    } else {
+      Report(out_, place,
+             "unknown directive ." + name + " (write \\. for a text line that begins with a dot)");
+    }
+  }
+
+  bool ReadString(const SourcePlace& place, const std::string& argument, int capacity,
+                  const char* what, PlacedText& result) {
+    std::string error;
+    result.place = place;
+    if (!PlainTextToCp437(argument, result.text, error)) {
+      Report(out_, place, error);
+      return false;
+    }
+    if (static_cast<int>(result.text.size()) > capacity) {
+      Report(out_, place, std::string(what) + " has " + std::to_string(result.text.size()) +
+                              " characters; at most " + std::to_string(capacity) + " fit");
+      return false;
+    }
+    return true;
+  }
+
+  void ReadNumber(const SourcePlace& place, const std::string& argument, int low, int high,
+                  const char* what, uint8_t& result) {
+    std::vector<std::string> words = SplitWords(argument);
+    int value;
+    if (words.size() != 1 || !ParseNumber(words[0], low, high, value)) {
+      Report(out_, place, std::string(what) + " must be a number from " + std::to_string(low) +
+                              " to " + std::to_string(high));
+      return;
+    }
+    result = static_cast<uint8_t>(value);
+  }
+
+  void ReadOutput(const SourcePlace& place, const std::string& argument) {
+    std::vector<std::string> words = SplitWords(argument);
+    if (words.size() == 1) {
+      for (const NamedValue& n : kOutputNames) {
+        if (words[0] == n.name) {
+          issue_.outputOptions = n.value;
+          return;
+        }
+      }
+      int value;
+      if (ParseNumber(words[0], 0, kMaxOutputOptions, value)) {
+        issue_.outputOptions = static_cast<uint8_t>(value);
+        return;
+      }
+    }
+    Report(out_, place, "the output options must be none, print, save, both or 0 to 3");
+  }
+
+  void ReadDictionary(const SourcePlace& place, const std::string& argument) {
+    std::vector<std::string> words = SplitWords(argument);
+    if (words.size() == 1 && (words[0] == "on" || words[0] == "off")) {
+      issue_.dictionary = words[0] == "on";
+      return;
+    }
+    Report(out_, place, "the dictionary must be on or off");
+  }
+
+  void ReadSection(const SourcePlace& place, const std::string& argument) {
+    if (issue_.sections.size() >= kMaxMenuEntries) {
+      Report(out_, place, "more than " + std::to_string(kMaxMenuEntries) + " sections");
+      return;
+    }
+    SourceSection section;
+    if (!ReadString(place, argument, kMenuTextCapacity, "a section title", section.title)) return;
+    section.firstLine = static_cast<int>(issue_.lines.size()) + 1;
+    issue_.sections.push_back(section);
+  }
+
+  void ReadRuns(const SourcePlace& place, const std::string& argument, bool withAttributes) {
+    std::vector<std::string> words = SplitWords(argument);
+    size_t width = withAttributes ? 3 : 2;
+    const char* shape = withAttributes ? "attribute, character and count" : "character and count";
+    if (words.empty() || words.size() % width != 0) {
+      Report(out_, place, std::string("runs are given as ") + shape + ", one group per run");
+      return;
+    }
+    SourceLine line;
+    line.place = place;
+    line.kind = withAttributes ? SourceLineKind::AttributeRuns : SourceLineKind::Runs;
+    for (size_t i = 0; i < words.size(); i += width) {
+      Run run;
+      size_t k = i;
+      if (withAttributes && !ParseAttribute(words[k++], run.attr)) {
+        Report(out_, place, "\"" + words[i] + "\" is not an attribute like 1Fh");
+        return;
+      }
+      std::string error;
+      if (!ParseRunCharacter(words[k++], run.ch, error)) {
+        Report(out_, place, error);
+        return;
+      }
+      int count;
+      if (!ParseNumber(words[k], 1, 255, count)) {
+        Report(out_, place, "\"" + words[k] + "\" is not a run count from 1 to 255");
+        return;
+      }
+      run.count = static_cast<uint8_t>(count);
+      line.runs.push_back(run);
+    }
+    issue_.lines.push_back(std::move(line));
+  }
+
+  void IncludeListing(const SourcePlace& place, const std::string& argument) {
+    std::vector<std::string> words = SplitWords(argument);
+    if (words.size() != 1) {
+      Report(out_, place, ".include-listing needs one path, relative to this file");
+      return;
+    }
+    std::string path = words[0][0] == '/' ? words[0] : DirectoryOf(place.file) + "/" + words[0];
+    std::string text, error;
+    if (!ReadTextFile(path, text, error)) {
+      Report(out_, place, error);
+      return;
+    }
+    issue_.inputFiles.push_back(path);
+    std::vector<std::string> lines = SplitLines(text);
+    for (size_t i = 0; i < lines.size(); ++i) {
+      SourceLine line;
+      line.place = {path, static_cast<int>(i + 1)};
+      if (!ListingToCp437(lines[i], line.text, error)) Report(out_, line.place, error);
+      issue_.lines.push_back(std::move(line));
+    }
+  }
+
+  IssueSource& issue_;
+  Diagnostics& out_;
+  bool titleSeen_ = false;
+};
+
+}  // namespace
+
+bool ParseIssueSource(const std::string& path, const std::string& text, IssueSource& issue,
+                      Diagnostics& diagnostics) {
+  size_t before = diagnostics.size();
+  issue = IssueSource();
+  issue.path = path;
+  issue.inputFiles.push_back(path);
+  SourceParser parser(issue, diagnostics);
+  parser.ParseFile(path, text);
+  parser.Finish();
+  return diagnostics.size() == before;
+}
+
+bool ReadIssueSource(const std::string& path, IssueSource& issue, Diagnostics& diagnostics) {
+  std::string text, error;
+  if (!ReadTextFile(path, text, error)) {
+    issue = IssueSource();
+    Report(diagnostics, {path, 0}, error);
+    return false;
+  }
+  return ParseIssueSource(path, text, issue, diagnostics);
+}
+
+}  // namespace builder

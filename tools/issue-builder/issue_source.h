@@ -1,0 +1,77 @@
+// An issue as its author wrote it, read from the source format of
+// docs/issue-format.md: the header fields, the menu and info texts, the
+// sections, and every text line already in code page 437 with its control
+// bytes, each remembering the file and line it came from.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tools/issue-builder/diagnostics.h"
+
+namespace builder {
+
+using Bytes = std::vector<uint8_t>;
+
+struct Run {
+  uint8_t attr = 0;
+  uint8_t ch = 0;
+  uint8_t count = 0;
+};
+
+enum class SourceLineKind {
+  Text,            // CP437 with control bytes; the builder picks the stored form
+  Runs,            // explicit runs in NormalAttr (a 00h line)
+  AttributeRuns,   // explicit runs with their own attributes (a 1Bh line)
+};
+
+struct SourceLine {
+  SourcePlace place;
+  SourceLineKind kind = SourceLineKind::Text;
+  Bytes text;             // Text
+  std::vector<Run> runs;  // Runs, AttributeRuns
+};
+
+struct PlacedText {
+  SourcePlace place;
+  Bytes text;
+};
+
+struct SourceSection {
+  PlacedText title;
+  int firstLine = 0;  // 1-based number of its first line
+};
+
+struct IssueSource {
+  std::string path;
+  PlacedText title;
+  uint8_t leftMargin = 8;
+  uint8_t colourScheme = 0;
+  uint8_t menuStyle = 1;
+  uint8_t outputOptions = 3;
+  bool dictionary = true;
+  std::vector<PlacedText> menuHeaders;
+  std::vector<PlacedText> infoLines;
+  std::vector<SourceSection> sections;
+  std::vector<SourceLine> lines;
+  std::vector<std::string> inputFiles;  // the source and every file it pulled in
+};
+
+// Reads an issue source file. False, with every problem in `diagnostics`,
+// when anything in it is wrong.
+bool ReadIssueSource(const std::string& path, IssueSource& issue, Diagnostics& diagnostics);
+
+// Parses source text as if read from `path` (includes resolve against it).
+bool ParseIssueSource(const std::string& path, const std::string& text, IssueSource& issue,
+                      Diagnostics& diagnostics);
+
+// Converts one text line with its markup (\1 \2 \3 \0 \t \f \p \\ \xHH ...)
+// to CP437 bytes. On failure `error` says what is wrong.
+bool MarkupToCp437(const std::string& line, Bytes& bytes, std::string& error);
+
+// Converts one line of a program listing (taken verbatim, tabs expanded to
+// stops of eight, trailing blanks dropped) to CP437 bytes.
+bool ListingToCp437(const std::string& line, Bytes& bytes, std::string& error);
+
+}  // namespace builder

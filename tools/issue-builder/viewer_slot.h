@@ -1,0 +1,38 @@
+// The issue slot of a viewer executable: a 16-byte marker followed by the
+// image of the three issue blocks. Making a viewer for an issue is copying
+// the template executable with its slot's image replaced.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace builder {
+
+constexpr int kSlotMarkerSize = 16;
+
+// The marker, computed so that this program's own file does not contain it.
+std::array<uint8_t, kSlotMarkerSize> SlotMarker();
+
+// Offsets of every occurrence of the marker in `file`.
+std::vector<size_t> FindSlotMarkers(const std::vector<uint8_t>& file);
+
+// The offset of the image in a viewer file: exactly one marker must occur,
+// followed by a whole image. `name` is used in the message.
+bool LocateSlotImage(const std::vector<uint8_t>& file, const std::string& name, size_t& imageOffset,
+                     std::string& error);
+
+// Copies `templatePath` to `outputPath` with `image` in its slot, keeping the
+// template's permission bits. Nothing is written on error.
+bool WriteViewer(const std::string& templatePath, const std::vector<uint8_t>& image,
+                 const std::string& outputPath, std::string& error);
+
+// The image that the viewer at `viewerPath` carries.
+bool ReadViewerImage(const std::string& viewerPath, std::vector<uint8_t>& image, std::string& error);
+
+// Where the template viewer is: `explicitPath` when given, else the
+// environment's VELLUM_TEMPLATE, else `vellum` beside this program.
+std::string FindTemplateViewer(const std::string& explicitPath);
+
+}  // namespace builder
