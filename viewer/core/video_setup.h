@@ -1,6 +1,8 @@
 // The video set-up of the viewer and the hand-back of the screen to DOS.
 #pragma once
 
+#include <cstdint>
+
 // Text mode, ScreenRows from the BIOS, the adapter class with blinking
 // off, the cursor hidden. At start-up and after a child program has run.
 void SetupVideo();

@@ -38,7 +38,6 @@ struct ViewerState {
   // Main loop.
   uint8_t Key;          // the last key read, upper-cased
   bool KeyExtended;     // ... and whether it was a scan code
-  bool RepeatOnEnter;   // set by the search: a plain Enter repeats it
 
   // The command line, as far as the viewer looks at it (copied at entry).
   uint8_t ArgumentCount;

@@ -1,0 +1,14 @@
+#include "viewer/core/issue_loading.h"
+
+#include <cstring>
+
+#include "pc/dos/memory_block.h"
+#include "viewer/core/issue_data.h"
+
+bool LoadIssueImage(const uint8_t* image) {
+  void* copy = pc::dos::heap_alloc(sizeof(IssueImage));
+  if (!copy) return false;
+  std::memcpy(copy, image, sizeof(IssueImage));
+  Issue = static_cast<IssueImage*>(copy);
+  return true;
+}

@@ -1,0 +1,34 @@
+// The program entry of the viewer: the platform, the units' start-ups in
+// their order, the issue copied into the memory block, then the viewer.
+#include <cstdio>
+
+#include "pc/exit_chain.h"
+#include "pc/machine.h"
+#include "viewer/core/issue_loading.h"
+#include "viewer/core/main_loop.h"
+#include "viewer/core/viewer_state.h"
+#include "viewer/issue/embedded_issue.h"
+#include "viewer/support/fatal.h"
+#include "viewer/support/start_up.h"
+
+namespace {
+
+void LoadEmbeddedIssue() {
+  if (!EmbeddedIssuePresent()) {
+    pc::finish_program();
+    std::fputs("vellum: this viewer carries no issue; make one with vellum-build\n", stderr);
+    pc::terminate(1);
+  }
+  if (!LoadIssueImage(EmbeddedIssueImage())) FatalOutOfMemory();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  pc::boot(argc, argv);       // run time, console layer, host
+  SupportUnitsStartUp();      // screen kit, window stack, keyboard
+  ViewerUnitStartUp(argc, argv);
+  LoadEmbeddedIssue();
+  RunViewer();
+  pc::terminate(0);
+}
