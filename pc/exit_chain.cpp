@@ -53,6 +53,8 @@ void terminate(int code) {
 
 bool signal_pending() { return g_signal != 0; }
 
+int pending_signal() { return g_signal; }
+
 void check_signals() {
   if (g_signal != 0) terminate(128 + g_signal);
 }

@@ -18,6 +18,7 @@ void remove_exit_proc(ExitProc proc);
 // at the next wait: every wait of the platform calls this.
 void check_signals();
 bool signal_pending();
+int pending_signal();  // the signal noted, 0 when none
 
 // For the machine's start-up.
 void install_signal_handlers();

@@ -7,6 +7,8 @@
 #include <memory>
 #include <string>
 
+#include "pc/dos/dos_state.h"
+#include "pc/ems/ems_state.h"
 #include "pc/settings.h"
 #include "pc/vga/vga_state.h"
 
@@ -67,6 +69,8 @@ struct Machine {
   KeyboardState keyboard;
   CrtState crt;
   VgaState vga;
+  EmsState ems;
+  DosState dos;
   std::unique_ptr<Host> host;
   std::unique_ptr<PrinterState> printer;  // LPT1, opened by the program's start-up
   std::string program_name;

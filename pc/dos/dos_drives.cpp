@@ -1,0 +1,220 @@
+#include "pc/dos/dos_drives.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cerrno>
+#include <climits>
+#include <cstring>
+
+#include "pc/dos/dos_errors.h"
+#include "pc/machine.h"
+
+namespace pc::dos {
+namespace {
+
+bool has_drive_letter(const std::string& name) {
+  return name.size() >= 2 && name[1] == ':' && std::isalpha(static_cast<unsigned char>(name[0]));
+}
+
+int letter_drive(char letter) { return std::toupper(static_cast<unsigned char>(letter)) - 'A'; }
+
+DosDrive* drive_record(int drive) {
+  if (drive < 0 || drive >= kDosDriveCount) return nullptr;
+  DosDrive& d = dos_state().drives[drive];
+  return d.present ? &d : nullptr;
+}
+
+std::string host_cwd() {
+  char buf[PATH_MAX];
+  return getcwd(buf, sizeof buf) ? std::string(buf) : std::string(".");
+}
+
+// "\GAMES\DEMO" or "GAMES/DEMO" as a host relative part "GAMES/DEMO".
+std::string to_host_separators(std::string s) {
+  for (char& c : s)
+    if (c == '\\') c = '/';
+  return s;
+}
+
+std::string to_dos_separators(std::string s) {
+  for (char& c : s)
+    if (c == '/') c = '\\';
+  return s;
+}
+
+// Joins a drive's cwd and a relative part, folding "." and "..", never
+// climbing above the drive's root.
+std::string join_below_root(const std::string& cwd, const std::string& rest, bool absolute) {
+  std::string parts[64];
+  int count = 0;
+  auto add = [&](const std::string& path) {
+    size_t start = 0;
+    while (start <= path.size()) {
+      size_t end = path.find('/', start);
+      if (end == std::string::npos) end = path.size();
+      std::string part = path.substr(start, end - start);
+      if (part == "..") {
+        if (count > 0) --count;
+      } else if (!part.empty() && part != "." && count < 64) {
+        parts[count++] = part;
+      }
+      start = end + 1;
+    }
+  };
+  if (!absolute) add(to_host_separators(cwd));
+  add(to_host_separators(rest));
+  std::string out;
+  for (int i = 0; i < count; ++i) {
+    if (i) out += '/';
+    out += parts[i];
+  }
+  return out;
+}
+
+bool is_directory(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+}  // namespace
+
+DosState& dos_state() {
+  DosState& s = machine().dos;
+  if (!s.ready) {
+    s.ready = true;
+    const std::string& swap = machine().settings.swap_dir;
+    DosDrive& c = s.drives[2];
+    c.present = true;
+    c.root = swap.empty() ? std::string("/tmp") : swap;
+    c.media = kFixedDiskMedia;
+  }
+  return s;
+}
+
+void add_drive(char letter, const std::string& root, uint8_t media) {
+  int n = letter_drive(letter);
+  if (n < 0 || n >= kDosDriveCount) return;
+  DosDrive& d = dos_state().drives[n];
+  d = DosDrive();
+  d.present = true;
+  d.root = root;
+  d.media = media;
+}
+
+void remove_drive(char letter) {
+  int n = letter_drive(letter);
+  if (n < 0 || n >= kDosDriveCount) return;
+  dos_state().drives[n] = DosDrive();
+  if (dos_state().current_drive == n) dos_state().current_drive = kHostDrive;
+}
+
+int current_drive() { return dos_state().current_drive; }
+
+bool set_current_drive(int drive) {
+  if (drive != kHostDrive && !drive_record(drive)) return false;
+  dos_state().current_drive = drive;
+  return true;
+}
+
+int drive_of(const std::string& name) {
+  return has_drive_letter(name) ? letter_drive(name[0]) : current_drive();
+}
+
+bool drive_exists(int drive) { return drive == kHostDrive || drive_record(drive) != nullptr; }
+
+uint8_t media_descriptor(int drive) {
+  if (drive == kHostDrive) return kHostDriveMedia;
+  const DosDrive* d = drive_record(drive);
+  return d ? d->media : 0;
+}
+
+void set_free_space(int drive, int64_t bytes) {
+  if (drive >= kHostDrive && drive < kDosDriveCount) dos_state().free_space_override[drive + 1] = bytes;
+}
+
+int32_t free_space(int drive) {
+  if (!drive_exists(drive)) return -1;
+  int64_t injected = dos_state().free_space_override[drive + 1];
+  if (injected >= 0) return injected > INT32_MAX ? INT32_MAX : static_cast<int32_t>(injected);
+  std::string root = drive == kHostDrive ? std::string(".") : drive_record(drive)->root;
+  struct statvfs vfs;
+  if (statvfs(root.c_str(), &vfs) != 0) return -1;
+  uint64_t bytes = static_cast<uint64_t>(vfs.f_bavail) * vfs.f_frsize;
+  return bytes > INT32_MAX ? INT32_MAX : static_cast<int32_t>(bytes);
+}
+
+std::string get_dir(int which) {
+  int drive = which == 0 ? current_drive() : which - 1;
+  if (drive == kHostDrive) return host_cwd();
+  std::string out(1, static_cast<char>('A' + drive));
+  out += ":\\";
+  if (const DosDrive* d = drive_record(drive)) out += d->cwd;
+  return out;
+}
+
+uint16_t change_dir(const std::string& name) {
+  if (!has_drive_letter(name)) {
+    if (name.empty()) return kDosPathNotFound;
+    if (!is_directory(name)) return kDosPathNotFound;
+    if (name != host_cwd() && chdir(name.c_str()) != 0) return dos_error_from_errno(errno);
+    dos_state().current_drive = kHostDrive;
+    return kDosOk;
+  }
+  int drive = letter_drive(name[0]);
+  DosDrive* d = drive_record(drive);
+  if (!d) return kDosInvalidDrive;
+  std::string rest = name.substr(2);
+  if (!rest.empty()) {
+    bool absolute = rest[0] == '\\' || rest[0] == '/';
+    std::string cwd = join_below_root(d->cwd, rest, absolute);
+    if (!is_directory(d->root + "/" + cwd)) return kDosPathNotFound;
+    d->cwd = to_dos_separators(cwd);
+  }
+  dos_state().current_drive = drive;
+  return kDosOk;
+}
+
+bool host_path(const std::string& name, std::string& out, uint16_t& error) {
+  error = kDosOk;
+  if (!has_drive_letter(name)) {
+    out = name;
+    return true;
+  }
+  const DosDrive* d = drive_record(letter_drive(name[0]));
+  if (!d) {
+    error = kDosInvalidDrive;
+    return false;
+  }
+  std::string rest = name.substr(2);
+  bool absolute = !rest.empty() && (rest[0] == '\\' || rest[0] == '/');
+  std::string below = join_below_root(d->cwd, rest, absolute);
+  out = below.empty() ? d->root : d->root + "/" + below;
+  return true;
+}
+
+std::string resolve_existing(const std::string& host) {
+  struct stat st;
+  if (host.empty()) return std::string();
+  if (lstat(host.c_str(), &st) == 0) return host;
+  size_t slash = host.rfind('/');
+  std::string dir = slash == std::string::npos ? std::string(".") : host.substr(0, slash == 0 ? 1 : slash);
+  std::string base = slash == std::string::npos ? host : host.substr(slash + 1);
+  if (base.empty()) return std::string();
+  DIR* d = opendir(dir.c_str());
+  if (!d) return std::string();
+  std::string best;
+  while (dirent* e = readdir(d)) {
+    if (strcasecmp(e->d_name, base.c_str()) != 0) continue;
+    // Several spellings: take the first in byte order, so the choice is stable.
+    if (best.empty() || std::strcmp(e->d_name, best.c_str()) < 0) best = e->d_name;
+  }
+  closedir(d);
+  if (best.empty()) return std::string();
+  return slash == std::string::npos ? best : host.substr(0, slash + 1) + best;
+}
+
+}  // namespace pc::dos

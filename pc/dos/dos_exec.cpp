@@ -1,0 +1,120 @@
+#include "pc/dos/dos_exec.h"
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <vector>
+
+#include "pc/dos/dos_drives.h"
+#include "pc/dos/dos_errors.h"
+#include "pc/exit_chain.h"
+#include "pc/host/host.h"
+#include "pc/machine.h"
+
+extern char** environ;
+
+namespace pc::dos {
+namespace {
+
+constexpr int kMaxArguments = 64;
+
+// Waits for the child, passing on termination requests that arrive meanwhile.
+void reap(pid_t child) {
+  static const int kPassedOn[] = {SIGTERM, SIGHUP};
+  bool passed_on = false;
+  for (;;) {
+    int status = 0;
+    pid_t r = waitpid(child, &status, 0);
+    if (r == child) return;
+    if (r < 0 && errno != EINTR) return;
+    int sig = pending_signal();
+    if (!passed_on && (sig == kPassedOn[0] || sig == kPassedOn[1])) {
+      kill(child, sig);
+      passed_on = true;
+    }
+  }
+}
+
+struct IgnoredKeyboardSignals {
+  struct sigaction old_int = {}, old_quit = {};
+  IgnoredKeyboardSignals() {
+    struct sigaction ignore = {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    sigaction(SIGINT, &ignore, &old_int);
+    sigaction(SIGQUIT, &ignore, &old_quit);
+  }
+  ~IgnoredKeyboardSignals() {
+    sigaction(SIGINT, &old_int, nullptr);
+    sigaction(SIGQUIT, &old_quit, nullptr);
+  }
+};
+
+}  // namespace
+
+int split_command_line(const std::string& command_line, std::string* words, int max_words) {
+  int count = 0;
+  size_t i = 0;
+  while (i < command_line.size() && count < max_words) {
+    while (i < command_line.size() && command_line[i] == ' ') ++i;
+    size_t start = i;
+    while (i < command_line.size() && command_line[i] != ' ') ++i;
+    if (i > start) words[count++] = command_line.substr(start, i - start);
+  }
+  return count;
+}
+
+uint16_t exec_program(const std::string& path, const std::string& command_line) {
+  std::string host;
+  uint16_t error;
+  if (path.empty()) return kDosFileNotFound;
+  if (!host_path(path, host, error)) return kDosPathNotFound;
+  std::string resolved = resolve_existing(host);
+  if (resolved.empty()) return kDosFileNotFound;
+  // posix_spawn does not search PATH: a bare name is run from here.
+  if (resolved.find('/') == std::string::npos) resolved = "./" + resolved;
+
+  std::string words[kMaxArguments];
+  int count = split_command_line(command_line, words, kMaxArguments);
+  std::vector<char*> argv;
+  argv.push_back(const_cast<char*>(path.c_str()));
+  for (int i = 0; i < count; ++i) argv.push_back(const_cast<char*>(words[i].c_str()));
+  argv.push_back(nullptr);
+
+  posix_spawnattr_t attr;
+  posix_spawnattr_init(&attr);
+  sigset_t defaults, empty;
+  sigemptyset(&defaults);
+  for (int sig : {SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGPIPE}) sigaddset(&defaults, sig);
+  sigemptyset(&empty);
+  posix_spawnattr_setsigdefault(&attr, &defaults);
+  posix_spawnattr_setsigmask(&attr, &empty);
+  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+
+  Host* h = has_machine() ? machine().host.get() : nullptr;
+  std::fflush(nullptr);
+  if (h) h->suspend();
+  pid_t child = -1;
+  int spawned;
+  {
+    IgnoredKeyboardSignals quiet;
+    spawned = posix_spawn(&child, resolved.c_str(), nullptr, &attr, argv.data(), environ);
+    if (spawned == 0) reap(child);
+  }
+  if (h) h->resume();
+  posix_spawnattr_destroy(&attr);
+  return spawned == 0 ? kDosOk : dos_error_from_errno(spawned);
+}
+
+void terminate_now(int code) {
+  std::fflush(nullptr);
+  if (has_machine() && machine().host) machine().host->shutdown();
+  _exit(code);
+}
+
+}  // namespace pc::dos
