@@ -304,6 +304,8 @@ class SourceParser {
       ReadRuns(place, argument, name == "attr-runs");
     } else if (name == "include-listing") {
       IncludeListing(place, argument);
+    } else if (name == "include") {
+      IncludeSource(place, argument);
     } else {
       Report(out_, place,
              "unknown directive ." + name + " (write \\. for a text line that begins with a dot)");
@@ -410,19 +412,40 @@ class SourceParser {
     issue_.lines.push_back(std::move(line));
   }
 
-  void IncludeListing(const SourcePlace& place, const std::string& argument) {
+  // The file an include directive names, read; false when that fails.
+  bool ReadIncluded(const SourcePlace& place, const std::string& argument, const char* directive,
+                    std::string& path, std::string& text) {
     std::vector<std::string> words = SplitWords(argument);
     if (words.size() != 1) {
-      Report(out_, place, ".include-listing needs one path, relative to this file");
-      return;
+      Report(out_, place, std::string(directive) + " needs one path, relative to this file");
+      return false;
     }
-    std::string path = words[0][0] == '/' ? words[0] : DirectoryOf(place.file) + "/" + words[0];
-    std::string text, error;
+    path = words[0][0] == '/' ? words[0] : DirectoryOf(place.file) + "/" + words[0];
+    std::string error;
     if (!ReadTextFile(path, text, error)) {
       Report(out_, place, error);
-      return;
+      return false;
     }
     issue_.inputFiles.push_back(path);
+    return true;
+  }
+
+  void IncludeSource(const SourcePlace& place, const std::string& argument) {
+    std::string path, text;
+    if (includeDepth_ >= kMaxIncludeDepth) {
+      Report(out_, place, "includes nest more than " + std::to_string(kMaxIncludeDepth) +
+                              " deep; does a file include itself?");
+      return;
+    }
+    if (!ReadIncluded(place, argument, ".include", path, text)) return;
+    ++includeDepth_;
+    ParseFile(path, text);
+    --includeDepth_;
+  }
+
+  void IncludeListing(const SourcePlace& place, const std::string& argument) {
+    std::string path, text, error;
+    if (!ReadIncluded(place, argument, ".include-listing", path, text)) return;
     std::vector<std::string> lines = SplitLines(text);
     for (size_t i = 0; i < lines.size(); ++i) {
       SourceLine line;
@@ -432,9 +455,12 @@ class SourceParser {
     }
   }
 
+  static constexpr int kMaxIncludeDepth = 16;
+
   IssueSource& issue_;
   Diagnostics& out_;
   bool titleSeen_ = false;
+  int includeDepth_ = 0;
 };
 
 }  // namespace
