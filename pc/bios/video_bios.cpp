@@ -5,6 +5,7 @@
 #include "pc/host/host.h"
 #include "pc/machine.h"
 #include "pc/text/text_video.h"
+#include "pc/vga/vga_mode.h"
 
 namespace pc {
 namespace {
@@ -104,6 +105,7 @@ void set_video_mode(uint8_t request) {
     return;  // graphics modes of older adapters are not part of this PC
   }
   BiosVideoState& v = m.video;
+  vga_mode_changing(v.mode, mode, keep);
   v.mode = mode;
   v.rows = 25;
   std::memset(v.cursor_col, 0, sizeof v.cursor_col);
@@ -116,12 +118,11 @@ void set_video_mode(uint8_t request) {
     v.cursor_start = 6, v.cursor_end = 7;
   }
   v.cga_mode_control = mode == 3 ? 0x29 : 0x2D;
-  if (mode == 0x13) {
-    if (!keep) std::memset(m.vga.frame, 0, sizeof m.vga.frame);
-  } else if (!keep) {
+  if (mode != 0x13 && !keep) {
     clear_text_memory(0x07);
   }
-  m.crt.win_left = 0, m.crt.win_top = 0, m.crt.win_right = 79, m.crt.win_bottom = 24;
+  m.crt.win_left = 0, m.crt.win_top = 0, m.crt.win_bottom = 24;
+  m.crt.win_right = mode == 0x13 ? 39 : 79;  // mode 13h has a 40 x 25 text grid
   notify_host();
 }
 

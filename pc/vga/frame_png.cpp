@@ -5,36 +5,50 @@
 #include <cstdio>
 #include <vector>
 
-#include "pc/machine.h"
-
 namespace pc {
+namespace {
 
-bool write_frame_png(const std::string& path) {
-  const VgaState& vga = machine().vga;
-  std::FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) return false;
+bool write_png(std::FILE* f, const std::vector<uint32_t>& rgb) {
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
-  if (!png || !info || setjmp(png_jmpbuf(png))) {
+  if (!png || !info) {
     png_destroy_write_struct(&png, &info);
-    std::fclose(f);
+    return false;
+  }
+  std::vector<png_byte> row(kFrameWidth * 3);
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
     return false;
   }
   png_init_io(png, f);
-  png_set_IHDR(png, info, 320, 200, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-               PNG_FILTER_TYPE_DEFAULT);
+  png_set_IHDR(png, info, kFrameWidth, kFrameHeight, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_write_info(png, info);
-  std::vector<png_byte> row(320 * 3);
-  for (int y = 0; y < 200; ++y) {
-    for (int x = 0; x < 320; ++x) {
-      uint8_t index = vga.frame[y * 320 + x] & vga.pel_mask;
-      for (int k = 0; k < 3; ++k) row[x * 3 + k] = dac_to_8bit(vga.dac[index][k]);
+  for (int y = 0; y < kFrameHeight; ++y) {
+    for (int x = 0; x < kFrameWidth; ++x) {
+      uint32_t c = rgb[y * kFrameWidth + x];
+      row[x * 3] = static_cast<png_byte>(c >> 16);
+      row[x * 3 + 1] = static_cast<png_byte>(c >> 8);
+      row[x * 3 + 2] = static_cast<png_byte>(c);
     }
     png_write_row(png, row.data());
   }
   png_write_end(png, info);
   png_destroy_write_struct(&png, &info);
-  return std::fclose(f) == 0;
+  return true;
+}
+
+}  // namespace
+
+bool write_frame_png(const std::string& path) {
+  std::vector<uint32_t> rgb(kFrameWidth * kFrameHeight);
+  if (!frame_rgb(rgb.data())) return false;
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) return false;
+  bool ok = write_png(f, rgb);
+  ok = std::fclose(f) == 0 && ok;
+  if (!ok) std::remove(path.c_str());
+  return ok;
 }
 
 }  // namespace pc

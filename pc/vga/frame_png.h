@@ -1,15 +1,16 @@
-// The mode-13h frame as a PNG picture, seen through the colour registers.
+// The mode-13h picture as a PNG file, seen through the colour registers.
 #pragma once
 
-#include <cstdint>
 #include <string>
+
+#include "pc/vga/frame_rgb.h"
 
 namespace pc {
 
-// 6-bit colour register component to the 8-bit one every host shows.
-inline uint8_t dac_to_8bit(uint8_t c) { return static_cast<uint8_t>(((c & 63) * 255 + 31) / 63); }
-
-// The last mode-13h frame (320 x 200, RGB). False when it cannot be written.
+// Writes the picture of mode 13h (the live frame, or the last one shown
+// before the program left mode 13h) as a 320 x 200 RGB PNG. False when the
+// program never was in mode 13h or the file cannot be written; a file that
+// is not finished is removed.
 bool write_frame_png(const std::string& path);
 
 }  // namespace pc

@@ -1,5 +1,6 @@
 #include "pc/vga/vga_ports.h"
 
+#include "pc/host/host.h"
 #include "pc/machine.h"
 #include "pc/ports.h"
 
@@ -48,12 +49,26 @@ void vga_port_out(uint16_t port, uint8_t value) {
   }
 }
 
+// The retrace clock. The display draws 70 frames a second; frame n begins at
+// millisecond ceil(n * 1000 / 70), and its vertical retrace is reported by
+// the first read of the status register in that frame. A read after that
+// would see "no retrace" until the next frame, so instead of letting the
+// program spin, it sleeps (through the host, virtual time on the headless
+// one) until the next frame begins. A retrace wait thus costs no CPU, and
+// each retrace shows the picture through the host.
 uint8_t vga_input_status() {
-  // 70 Hz: a frame every 1000/70 ms; the retrace is its last 1/18 or so.
-  uint64_t us = now_ms() * 1000;
-  uint64_t phase = (us * 70) % 1000000;
-  bool retrace = phase >= 945000;
-  return retrace ? (kStatusVerticalRetrace | kStatusDisplayDisabled) : 0;
+  VgaState& g = machine().vga;
+  uint64_t now = now_ms();
+  uint64_t frame = now * 70 / 1000;
+  if (frame != g.retrace_frame) {
+    g.retrace_frame = frame;
+    ++g.frames_presented;
+    present();
+    return kStatusVerticalRetrace | kStatusDisplayDisabled;
+  }
+  uint64_t next_frame_ms = ((frame + 1) * 1000 + 69) / 70;
+  machine().host->sleep_ms(static_cast<int>(next_frame_ms - now));
+  return 0;
 }
 
 }  // namespace pc

@@ -15,6 +15,17 @@ struct VgaState {
   uint8_t pel_mask = 0xFF;     // 3C6h
   bool dac_reading = false;    // last index set was 3C7h (DAC state read at 3C7h)
   uint64_t frames_presented = 0;
+
+  // The retrace clock: the number of the 70 Hz frame whose retrace a read of
+  // input status register 1 last reported.
+  uint64_t retrace_frame = UINT64_MAX;
+
+  // The picture as it was when the program last left mode 13h (frame, DAC
+  // and PEL mask), kept for the PNG snapshot written at the program's end.
+  bool has_last_frame = false;
+  uint8_t last_frame[64000] = {};
+  uint8_t last_dac[256][3] = {};
+  uint8_t last_pel_mask = 0xFF;
 };
 
 }  // namespace pc

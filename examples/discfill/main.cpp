@@ -1,0 +1,7 @@
+#include "examples/discfill/discfill.h"
+#include "pc/machine.h"
+
+int main(int argc, char** argv) {
+  pc::boot(argc, argv);
+  return discfill::run();
+}

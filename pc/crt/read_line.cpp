@@ -1,0 +1,60 @@
+#include "pc/crt/read_line.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+
+#include "pc/crt/crt.h"
+#include "pc/host/headless/headless_host.h"
+
+namespace pc::crt {
+namespace {
+
+bool typed_on_keyboard() {
+  if (isatty(STDIN_FILENO)) return true;
+  HeadlessHost* headless = headless_host();
+  return headless && headless->keys_left() > 0;
+}
+
+int read_from_keyboard(char* buffer, int capacity) {
+  int length = 0;
+  for (;;) {
+    uint8_t ch = read_key();
+    if (ch == 0) {
+      read_key();  // the scan code of an extended key: nothing to edit with
+    } else if (ch == 0x0D) {
+      write_char(0x0D);
+      write_char(0x0A);
+      break;
+    } else if (ch == 0x08) {
+      if (length > 0) {
+        --length;
+        write("\x08 \x08");
+      }
+    } else if (ch >= 0x20 && length < capacity - 1) {
+      buffer[length++] = static_cast<char>(ch);
+      write_char(ch);
+    }
+  }
+  buffer[length] = 0;
+  return length;
+}
+
+int read_from_stream(char* buffer, int capacity) {
+  int length = 0;
+  int c;
+  while ((c = std::getchar()) != EOF && c != '\n')
+    if (length < capacity - 1) buffer[length++] = static_cast<char>(c);
+  if (length > 0 && buffer[length - 1] == '\r') --length;  // a DOS line end
+  buffer[length] = 0;
+  return length;
+}
+
+}  // namespace
+
+int read_line(char* buffer, int capacity) {
+  if (capacity <= 0) return 0;
+  return typed_on_keyboard() ? read_from_keyboard(buffer, capacity) : read_from_stream(buffer, capacity);
+}
+
+}  // namespace pc::crt
