@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fstream>
 #include <random>
 #include <string>
 #include <vector>
@@ -46,7 +48,7 @@ const EditCase EditCases[] = {
     {"abc", 20, "Home Backspace Left Enter", "abc", KeyEnter, false, 10},
     {"abc", 20, "Right Right Enter", "abc", KeyEnter, false, 13},  // Right stops behind the text
     // Esc gives back the initial text whatever was typed; Up and Down end with the text so far.
-    {"HELLO", 20, "a b c Esc", "HELLO", KeyEsc, false, 15},
+    {"HELLO", 20, "a b c Esc", "HELLO", KeyEsc, false, 30},  // behind the field's blanks
     {"HELLO", 20, "Left x Up", "HELLxO", ScanUp, true, 15},
     {"", 20, "a Down", "a", ScanDown, true, 11},
     {"", 20, "H P Enter", "HP", KeyEnter, false, 12},  // capital H and P are text
@@ -56,7 +58,7 @@ const EditCase EditCases[] = {
     {"", 5, "Ins a b c d e f g Enter", "abcdg", KeyEnter, false, 14},
     {"abcde", 5, "End z Enter", "abcde", KeyEnter, false, 14},
     {"abcde", 5, "Ins End z y Enter", "abcdy", KeyEnter, false, 14},
-    {"abcde", 5, "Ins Home x Right y Enter", "xycde", KeyEnter, false, 12},
+    {"abcde", 5, "Ins Home x Right y Enter", "xbyde", KeyEnter, false, 13},
     {"abcd", 5, "Left Left e Right Right f Enter", "abecd", KeyEnter, false, 14},
     // Accepted characters: blank to "}".
     {"", 20, "a ~ } Space b Enter", "a} b", KeyEnter, false, 14},
@@ -64,7 +66,9 @@ const EditCase EditCases[] = {
     {"ABCDEFGH", 5, "Backspace Enter", "ABCDEFG", KeyEnter, false, 17},
     {"ABCDEFGH", 5, "Backspace x Enter", "ABCDEFG", KeyEnter, false, 17},
     {"ABCDEFGH", 5, "x Enter", "x", KeyEnter, false, 11},
-    {"ABCDEFGH", 5, "End q Enter", "ABCDqEFGH", KeyEnter, false, 14},
+    {"ABCDEFGH", 5, "End q Enter", "ABCDEFGH", KeyEnter, false, 17},
+    {"ABCDEFGH", 5, "Home q Enter", "ABCDEFGH", KeyEnter, false, 10},
+    {"ABCDEFGH", 5, "Ins Home q Enter", "qBCDEFGH", KeyEnter, false, 11},
 };
 
 TEST(LineEditor, EditCases) {
@@ -80,11 +84,13 @@ TEST(LineEditor, EditCases) {
     EXPECT_EQ(pc::crt::wherex(), c.cursorColumn);
     EXPECT_EQ(pc::crt::wherey(), FieldRow);
     EXPECT_EQ(pc::headless_host()->keys_left(), 0u);
-    if (c.lastKey != KeyEsc) {
-      // What the field shows is the result.
-      std::string row = pc::text_row(FieldRow);
-      EXPECT_EQ(row, result.Length ? std::string(FieldColumn - 1, ' ') + c.result : "");
-    }
+    // What the field shows is the result (the field's cells; an initial text
+    // longer than the field is wiped only within the field).
+    std::string shown;
+    for (int x = FieldColumn; x < FieldColumn + std::max<int>(c.width, result.Length); ++x)
+      shown += static_cast<char>(CharAt(x, FieldRow));
+    shown.erase(shown.find_last_not_of(' ') + 1);
+    EXPECT_EQ(shown, c.result);
   }
 }
 
@@ -159,8 +165,6 @@ TEST(AskLine, PromptFieldAndCallerColours) {
 TEST(AskLine, FieldStartsBehindThePrompt) {
   SupportMachine m;
   ShortString text = Str("abc");
-  // Esc right away: the field shows the initial text again; checked through
-  // what the edit did to the highlighted cells before it ended.
   pc::headless_host()->add_keys("Home x Up");
   uint8_t lastKey = 0;
   AskLine(1, 3, 10, Str("Find (14 ch): "), text, lastKey);
@@ -171,19 +175,52 @@ TEST(AskLine, FieldStartsBehindThePrompt) {
   EXPECT_EQ(pc::crt::wherex(), 25);  // behind the field's blanks
 }
 
-TEST(AskLine, HighlightWhileEditing) {
-  SupportMachine m;
-  ShortString text = Str("");
-  pc::crt::set_text_attr(0x30);
-  // The script runs dry inside the edit: the program would end; instead
-  // look at the screen from an exit procedure is not possible here, so
-  // show the field state by ending with Down at once.
-  pc::headless_host()->add_keys("Down");
-  uint8_t lastKey = 0;
-  pc::crt::gotoxy(1, 1);
-  AskLine(1, 2, 5, Str("P: "), text, lastKey);
-  EXPECT_EQ(lastKey, ScanDown);
-  for (int x = 1; x <= 8; ++x) EXPECT_EQ(AttrAt(x, 2), 0x30) << x;
+// The screen in the middle of an edit: the key script runs dry inside
+// AskLine, which ends the program with the snapshot of that moment.
+TEST(AskLineDeathTest, HighlightWhileEditing) {
+  testing::FLAGS_gtest_death_test_style = "threadsafe";
+  struct Case {
+    pc::Adapter adapter;
+    const char* fieldAttr;
+  } cases[] = {{pc::Adapter::Vga, "1F"}, {pc::Adapter::Mono, "70"}};
+  // Every death test first: in this style the child runs the test body up
+  // to its own death test, so no check may stand between them.
+  auto pathOf = [](const Case& c) {
+    return testing::TempDir() + "askline_snapshot_" + std::to_string(static_cast<int>(c.adapter)) + ".txt";
+  };
+  for (const Case& c : cases) {
+    const std::string path = pathOf(c);  // removed only after reading: the children run this loop too
+    EXPECT_EXIT(
+        {
+          pc::Settings settings = AdapterSettings(c.adapter);
+          settings.snapshot = path;
+          SupportMachine m(settings);
+          pc::crt::set_text_attr(0xB4);
+          pc::headless_host()->add_keys("n e");
+          ShortString text = Str("old");
+          uint8_t lastKey = 0;
+          AskLine(3, 25, 6, Str("Find: "), text, lastKey);
+        },
+        testing::ExitedWithCode(124), "key script is used up");
+  }
+  for (const Case& c : cases) {
+    const std::string path = pathOf(c);
+    std::ifstream in(path);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    ASSERT_EQ(lines.size(), 51u);
+    EXPECT_EQ(lines[24].substr(0, 12), "  Find: ne  ");
+    const std::string attrs = lines[50];
+    // Row 25: two untouched cells, the prompt bright white on the caller's
+    // background without blink, the field highlighted, then the rest as before.
+    EXPECT_EQ(attrs.substr(0, 4), "0707");
+    EXPECT_EQ(attrs.substr(4, 12), "3F3F3F3F3F3F");
+    std::string field;
+    for (int i = 0; i < 6; ++i) field += c.fieldAttr;
+    EXPECT_EQ(attrs.substr(16, 12), field);
+    EXPECT_EQ(attrs.substr(28, 2), "07");
+    std::remove(path.c_str());
+  }
 }
 
 // Random key sequences: nothing crashes, the text stays within the field

@@ -147,10 +147,16 @@ TEST(ScreenKit, FrameKindsAndOtherValues) {
 TEST(ScreenKit, FramedAreaPutsTheSidesOneColumnInside) {
   SupportMachine m;
   support_test::PaintPattern();
+  support_test::ScreenCopy before;
   FramedArea(8, 6, 72, 20, 15, 1, FrameSingle);
+  for (int y = 1; y <= 25; ++y)
+    for (int x = 1; x <= 80; ++x) {
+      if (x >= 8 && x <= 72 && y >= 6 && y <= 20) continue;
+      int i = ((y - 1) * 80 + x - 1) * 2;
+      ASSERT_EQ(CharAt(x, y), before.Bytes[i]) << x << "," << y;
+      ASSERT_EQ(AttrAt(x, y), before.Bytes[i + 1]) << x << "," << y;
+    }
   for (int y = 6; y <= 20; ++y) {
-    EXPECT_NE(AttrAt(7, y), 0x1F);
-    EXPECT_NE(AttrAt(73, y), 0x1F);
     EXPECT_EQ(CharAt(8, y), ' ');
     EXPECT_EQ(CharAt(72, y), ' ');
     for (int x = 8; x <= 72; ++x) EXPECT_EQ(AttrAt(x, y), 0x1F);
@@ -236,8 +242,10 @@ TEST(ScreenKit, RetraceWaitOnlyOnCga) {
       EXPECT_GE(reads, 80u * 25 + 5 + 200);  // at least one read per cell access
     else
       EXPECT_EQ(reads, 0u);
-    EXPECT_EQ(CharAt(1, 1), 0xC9);
-    EXPECT_EQ(pc::text_row(2), "chars");
+    EXPECT_EQ(CharAt(2, 1), 0xC9);
+    EXPECT_EQ(CharAt(79, 25), 0xBC);
+    EXPECT_EQ(CharAt(5, 2), 's');
+    EXPECT_EQ(AttrAt(5, 2), 0x1E);
     EXPECT_EQ(AttrAt(40, 4), 0x4E);
   }
 }
