@@ -1,0 +1,82 @@
+// A small child program for the launch tests. The first argument names what
+// it does:
+//   args FILE [WORDS...]    writes each later argument to FILE, one a line
+//   print WORDS...          writes the words to standard output
+//   rss ADDRESS FILE        writes the parent's resident kB of the mapping
+//                           that holds ADDRESS (hex) to FILE ("none": unmapped)
+//   truncate FILE           cuts FILE to nothing
+//   term-parent FILE        sends SIGTERM to its parent, then waits 10 s and
+//                           writes "survived" to FILE if nothing ended it
+//   exit CODE               ends with exit code CODE
+#include <signal.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace {
+
+int write_args(int argc, char** argv) {
+  std::ofstream out(argv[2]);
+  for (int i = 3; i < argc; ++i) out << argv[i] << "\n";
+  return out ? 0 : 1;
+}
+
+int print_words(int argc, char** argv) {
+  for (int i = 2; i < argc; ++i) std::printf("%s%s", i > 2 ? " " : "", argv[i]);
+  std::printf("\n");
+  return 0;
+}
+
+// Rss of the parent's mapping that contains `address`, from its smaps.
+int parent_rss(const char* address_text, const char* file) {
+  unsigned long address = std::strtoul(address_text, nullptr, 16);
+  std::ifstream smaps("/proc/" + std::to_string(getppid()) + "/smaps");
+  std::string line, answer = "none";
+  bool inside = false;
+  while (std::getline(smaps, line)) {
+    unsigned long from = 0, to = 0;
+    char dash = 0;
+    std::istringstream head(line);
+    if (head >> std::hex >> from >> dash >> to && dash == '-' && line.find(':') > line.find(' ')) {
+      inside = address >= from && address < to;
+      continue;
+    }
+    if (inside && line.rfind("Rss:", 0) == 0) {
+      std::istringstream rss(line.substr(4));
+      long kb = -1;
+      rss >> kb;
+      answer = std::to_string(kb);
+      inside = false;
+    }
+  }
+  std::ofstream out(file);
+  out << answer << "\n";
+  return 0;
+}
+
+int term_parent(const char* file) {
+  kill(getppid(), SIGTERM);
+  sleep(10);
+  std::ofstream out(file);
+  out << "survived\n";
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) return 2;
+  std::string what = argv[1];
+  if (what == "args" && argc >= 3) return write_args(argc, argv);
+  if (what == "print") return print_words(argc, argv);
+  if (what == "rss" && argc == 4) return parent_rss(argv[2], argv[3]);
+  if (what == "truncate" && argc == 3) return truncate(argv[2], 0) == 0 ? 0 : 1;
+  if (what == "term-parent" && argc == 3) return term_parent(argv[2]);
+  if (what == "exit" && argc == 3) return std::atoi(argv[2]);
+  return 2;
+}
