@@ -22,8 +22,3 @@ void SaveFileStartUp();
 
 // The key T.
 void SaveToFile();
-
-// The bytes a saved line is written as (without its CR LF): the margin, then
-// the line with attribute codes as "<" / ">", form feed as a blank, "~" left
-// out. Cut at the capacity.
-ShortString SavedLineText(const ShortString& line, const ShortString& margin);
