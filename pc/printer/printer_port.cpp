@@ -62,9 +62,12 @@ int open_for_output(const std::string& path) {
   return fd;
 }
 
-// The first printer device that opens.
+// The first printer device that opens. Only character devices count, and
+// nothing is created where there is none.
 bool open_first_device(PrinterState& p) {
   for (const char* dev : kPrinterDevices) {
+    struct stat st;
+    if (stat(dev, &st) != 0 || !S_ISCHR(st.st_mode)) continue;
     int fd = open_for_output(dev);
     if (fd >= 0) {
       p.kind = PrinterKind::Path;
