@@ -4,6 +4,7 @@
 #include "pc/exit_chain.h"
 #include "pc/machine.h"
 #include "viewer/core/bars.h"
+#include "viewer/core/colours.h"
 #include "viewer/core/issue_data.h"
 #include "viewer/core/page_display.h"
 #include "viewer/core/video_setup.h"
@@ -103,6 +104,11 @@ void DrawHeader(const MenuLook& look, uint8_t background) {
 }
 
 bool IsOrdinary(uint8_t key, bool extended, uint8_t wanted) { return !extended && key == wanted; }
+
+uint8_t MenuEntries() {
+  uint8_t entries = MenuEntryCount();
+  return entries > kMaxMenuEntries ? kMaxMenuEntries : entries;
+}
 
 }  // namespace
 
@@ -224,16 +230,15 @@ void PrepareMenuTitles() {
 
 uint8_t MenuTitleWidth() { return MenuEntryCount() >= 1 ? MenuTitle(1).Length : 0; }
 
-void SectionMenu() {
+MenuLayout DrawSectionMenu(MenuLook& look) {
   BlinkOff(Viewer->AdapterClass);
   bool colour = IsColourScreen();
   if (colour && MenuStyle() > kHighestColourStyle) MenuStyle() = 1;
-  MenuLook look = MenuLookFor(MenuStyle(), colour);
+  look = MenuLookFor(MenuStyle(), colour);
   uint8_t fg = look.MenuColour & 0x0F, bg = look.MenuColour >> 4;
   FillArea(1, 1, pc::kTextColumns, Viewer->ScreenRows, fg, bg, ' ');
 
-  uint8_t entries = MenuEntryCount();
-  if (entries > kMaxMenuEntries) entries = kMaxMenuEntries;
+  uint8_t entries = MenuEntries();
   MenuLayout layout = ComputeMenuLayout(entries, MenuTitleWidth());
   if (layout.Columns == 3 && CutTitlesForThreeColumns(entries))
     layout = ComputeMenuLayout(entries, MenuTitleWidth());
@@ -245,7 +250,13 @@ void SectionMenu() {
   DrawTitle(layout, Viewer->MenuSelection, look.BarColour);
   pc::crt::set_text_attr(look.MenuColour);
   WriteCentred(1, pc::kTextColumns, Viewer->ScreenRows, look.MenuColour, Str(kMenuPrompt));
+  return layout;
+}
 
+void SectionMenu() {
+  MenuLook look;
+  MenuLayout layout = DrawSectionMenu(look);
+  uint8_t entries = MenuEntries();
   bool cancelled = false;
   for (;;) {
     uint8_t key = WaitKey();
@@ -269,7 +280,7 @@ void SectionMenu() {
     Viewer->CurrentLine = SectionStart(Viewer->MenuSelection);
     Viewer->TopOffset = static_cast<uint16_t>(Viewer->CurrentLine - 1);
   }
-  pc::crt::set_text_attr(Viewer->NormalAttr);
+  UseNormalAttribute();
   DrawBars();
   RedrawPage();
 }

@@ -35,6 +35,10 @@ void PrepareMenuTitles();
 // The shared width of the menu titles.
 uint8_t MenuTitleWidth();
 
+// Steps of the menu before its keys: the style applied, the screen filled,
+// frame, header, titles, the bar on MenuSelection and the prompt.
+MenuLayout DrawSectionMenu(MenuLook& look);
+
 // Shows the menu and the chosen section (or the page as it was after Esc);
 // Q ends the program. On return the bars and the page are redrawn.
 void SectionMenu();
