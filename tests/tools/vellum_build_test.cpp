@@ -1,0 +1,238 @@
+// The vellum-build command as a user runs it: making viewers from sources
+// and images, refusing broken input without writing anything, dumping and
+// extracting. A small probe program carrying the issue slot stands in for
+// the viewer.
+#include <gtest/gtest.h>
+
+#include <cinttypes>
+#include <cstdio>
+#include <fcntl.h>
+#include <spawn.h>
+#include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+#include "tools/issue-builder/file_io.h"
+#include "tools/issue-builder/viewer_slot.h"
+#include "viewer/core/issue_data.h"
+
+extern char** environ;
+
+namespace {
+
+struct RunResult {
+  int status = -1;
+  std::string out, err;
+};
+
+std::string ReadAll(const std::string& path) {
+  std::string text, error;
+  builder::ReadTextFile(path, text, error);
+  return text;
+}
+
+bool Exists(const std::string& path) { return ::access(path.c_str(), F_OK) == 0; }
+
+class VellumBuild : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/vellum-build-test-XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    dir_ = pattern;
+  }
+  void TearDown() override {
+    std::string command = "rm -rf '" + dir_ + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+  }
+
+  std::string Path(const std::string& name) const { return dir_ + "/" + name; }
+
+  void Write(const std::string& name, const std::string& text, mode_t mode = 0644) {
+    std::string error;
+    ASSERT_TRUE(builder::WriteFileAtomically(Path(name), reinterpret_cast<const uint8_t*>(text.data()),
+                                             text.size(), mode, error))
+        << error;
+  }
+
+  RunResult Run(std::vector<std::string> args, const std::vector<std::string>& extraEnv = {}) {
+    RunResult r;
+    std::string outPath = Path(".out"), errPath = Path(".err");
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    std::vector<std::string> envText;
+    for (char** e = environ; *e; ++e)
+      if (std::string(*e).rfind("VELLUM_TEMPLATE=", 0) != 0) envText.push_back(*e);
+    envText.insert(envText.end(), extraEnv.begin(), extraEnv.end());
+    std::vector<char*> envp;
+    for (std::string& e : envText) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    pid_t pid;
+    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) == 0) {
+      int status;
+      ::waitpid(pid, &status, 0);
+      r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    r.out = ReadAll(outPath);
+    r.err = ReadAll(errPath);
+    return r;
+  }
+
+  RunResult Tool(std::vector<std::string> args, const std::vector<std::string>& env = {}) {
+    args.insert(args.begin(), VELLUM_BUILD);
+    return Run(args, env);
+  }
+
+  // A copy of the probe with the given permission bits.
+  std::string Template(const std::string& name = "probe", mode_t mode = 0755) {
+    std::vector<uint8_t> bytes;
+    std::string error;
+    EXPECT_TRUE(builder::ReadWholeFile(VELLUM_SLOT_PROBE, bytes, error)) << error;
+    EXPECT_TRUE(builder::WriteFileAtomically(Path(name), bytes, mode, error)) << error;
+    return Path(name);
+  }
+
+  static std::string Digest(const std::vector<uint8_t>& image) {
+    uint64_t digest = 14695981039346656037ull;
+    for (uint8_t b : image) digest = (digest ^ b) * 1099511628211ull;
+    char text[64];
+    std::snprintf(text, sizeof text, "present=1 digest=%016" PRIx64 "\n", digest);
+    return text;
+  }
+
+  std::vector<uint8_t> Bytes(const std::string& path) {
+    std::vector<uint8_t> bytes;
+    std::string error;
+    EXPECT_TRUE(builder::ReadWholeFile(path, bytes, error)) << error;
+    return bytes;
+  }
+
+  std::string dir_;
+};
+
+const char* const kSource = ".title CLI test\n.section One\nHello\n.include-listing code.c\n";
+
+TEST_F(VellumBuild, MakesAViewerThatCarriesTheIssue) {
+  Write("a.issue", kSource);
+  Write("code.c", "int main(void) { return 0; }\n");
+  std::string probe = Template("probe", 0750);
+  RunResult built = Tool({Path("a.issue"), "-o", Path("viewer"), "--template", probe, "--image-out", Path("a.img"),
+                          "--depfile", Path("viewer.d")});
+  ASSERT_EQ(built.status, 0) << built.err;
+  std::vector<uint8_t> image = Bytes(Path("a.img"));
+  ASSERT_EQ(image.size(), static_cast<size_t>(kIssueImageSize));
+
+  RunResult shown = Run({Path("viewer")});
+  EXPECT_EQ(shown.out, Digest(image)) << "the viewer carries exactly the image";
+  struct stat info;
+  ASSERT_EQ(::stat(Path("viewer").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0750u) << "the template's permission bits are kept";
+  EXPECT_NE(ReadAll(Path("viewer.d")).find(Path("code.c")), std::string::npos);
+
+  RunResult extracted = Tool({"--extract", Path("viewer"), "-o", Path("back.img")});
+  ASSERT_EQ(extracted.status, 0) << extracted.err;
+  EXPECT_TRUE(Bytes(Path("back.img")) == image);
+
+  RunResult fromImage = Tool({"--image", Path("a.img"), "-o", Path("viewer2"), "--template", Path("viewer")});
+  ASSERT_EQ(fromImage.status, 0) << fromImage.err;
+  EXPECT_EQ(Run({Path("viewer2")}).out, Digest(image)) << "a patched viewer serves as template";
+
+  RunResult dumped = Tool({"--dump", Path("a.img")});
+  ASSERT_EQ(dumped.status, 0) << dumped.err;
+  EXPECT_NE(dumped.out.find(".title CLI test\n"), std::string::npos);
+  EXPECT_NE(dumped.out.find("\nint main(void) { return 0; }\n"), std::string::npos) << dumped.out;
+}
+
+TEST_F(VellumBuild, FindsTheTemplateInTheEnvironmentOrBesideItself) {
+  Write("a.issue", kSource);
+  Write("code.c", "x\n");
+  std::string probe = Template();
+  RunResult viaEnvironment = Tool({Path("a.issue"), "-o", Path("v1")}, {"VELLUM_TEMPLATE=" + probe});
+  EXPECT_EQ(viaEnvironment.status, 0) << viaEnvironment.err;
+  EXPECT_TRUE(Exists(Path("v1")));
+
+  // A copy of vellum-build with a `vellum` beside it.
+  std::vector<uint8_t> tool = Bytes(VELLUM_BUILD);
+  std::string error;
+  ASSERT_TRUE(builder::WriteFileAtomically(Path("vellum-build"), tool, 0755, error)) << error;
+  Template("vellum");
+  RunResult beside = Run({Path("vellum-build"), Path("a.issue"), "-o", Path("v2")});
+  EXPECT_EQ(beside.status, 0) << beside.err;
+  EXPECT_TRUE(Bytes(Path("v1")) == Bytes(Path("v2")));
+}
+
+TEST_F(VellumBuild, RefusesBrokenInputAndWritesNothing) {
+  Write("broken.issue", ".title T\nok\nbad ~ here\n.colours 99\n");
+  Write("good.issue", ".title T\ntext\n");
+  Write("old", "previous contents");
+  Write("not-a-viewer", "no slot in here");
+  std::string probe = Template();
+  std::vector<uint8_t> twice = Bytes(probe);
+  std::vector<uint8_t> again = twice;
+  twice.insert(twice.end(), again.begin(), again.end());
+  std::string error;
+  ASSERT_TRUE(builder::WriteFileAtomically(Path("two-slots"), twice, 0755, error));
+  ASSERT_EQ(Tool({Path("good.issue"), "--image-out", Path("good.img")}).status, 0);
+  std::vector<uint8_t> image = Bytes(Path("good.img"));
+  image[kColourSchemeOffset] = 40;
+  ASSERT_TRUE(builder::WriteFileAtomically(Path("bad.img"), image, 0644, error));
+  Write("short.img", "too short");
+
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    std::vector<std::string> messages;
+  } cases[] = {
+      {"broken source", {Path("broken.issue"), "-o", Path("old"), "--template", probe},
+       {Path("broken.issue") + ":3: ", "page-break mark", Path("broken.issue") + ":4: ", "0 to 18"}},
+      {"broken image", {"--image", Path("bad.img"), "-o", Path("old"), "--template", probe},
+       {Path("bad.img") + ": ", "colour scheme is 40"}},
+      {"image of the wrong size", {"--image", Path("short.img"), "-o", Path("old"), "--template", probe},
+       {"165984 bytes"}},
+      {"template without a slot", {Path("good.issue"), "-o", Path("old"), "--template", Path("not-a-viewer")},
+       {"no issue slot"}},
+      {"template with two slots", {Path("good.issue"), "-o", Path("old"), "--template", Path("two-slots")},
+       {"occurs 2 times"}},
+      {"missing template", {Path("good.issue"), "-o", Path("old"), "--template", Path("nowhere")},
+       {Path("nowhere"), "cannot open"}},
+      {"extract from a viewer without an issue", {"--extract", probe, "-o", Path("old")}, {"carries no issue"}},
+      {"missing source", {Path("nothing.issue"), "--image-out", Path("old")}, {"nothing.issue", "cannot open"}},
+  };
+  for (const Case& c : cases) {
+    RunResult r = Tool(c.args);
+    EXPECT_EQ(r.status, 1) << c.name << "\n" << r.err;
+    for (const std::string& m : c.messages) EXPECT_NE(r.err.find(m), std::string::npos) << c.name << ": " << m << "\n" << r.err;
+    EXPECT_EQ(ReadAll(Path("old")), "previous contents") << c.name;
+  }
+  RunResult dumped = Tool({"--dump", Path("bad.img")});
+  EXPECT_EQ(dumped.status, 1) << "a damaged image is dumped, and its problems reported";
+  EXPECT_NE(dumped.out.find(".colours 40"), std::string::npos);
+  EXPECT_NE(dumped.err.find("colour scheme is 40"), std::string::npos);
+}
+
+TEST_F(VellumBuild, ExplainsAWrongCommandLine) {
+  const std::vector<std::vector<std::string>> wrong = {
+      {},
+      {"a.issue"},
+      {"a.issue", "b.issue", "-o", "x"},
+      {"--image", "a.img"},
+      {"--dump"},
+      {"--bogus"},
+      {"a.issue", "--image", "b.img", "-o", "x"},
+  };
+  for (const std::vector<std::string>& args : wrong) {
+    RunResult r = Tool(args);
+    EXPECT_EQ(r.status, 2) << (args.empty() ? "" : args[0]);
+    EXPECT_NE(r.err.find("usage: vellum-build"), std::string::npos);
+  }
+  EXPECT_EQ(Tool({"--help"}).status, 0);
+}
+
+}  // namespace
