@@ -1,0 +1,221 @@
+#include "pc/host/terminal/key_decoder.h"
+
+#include <cctype>
+#include <cstring>
+#include <string>
+
+#include "pc/keyboard/key_names.h"
+#include "pc/text/cp437.h"
+
+namespace pc {
+namespace {
+
+constexpr uint8_t kEsc = 0x1B;
+
+// xterm's modifier parameter m is 1 + Shift 1 + Alt 2 + Ctrl 4.
+std::string modifier_prefix(int m) {
+  int bits = m - 1;
+  std::string prefix;
+  if (bits & 4) prefix += "C-";
+  if (bits & 2) prefix += "A-";
+  if (bits & 1) prefix += "S-";
+  return prefix;
+}
+
+bool is_final_byte(uint8_t b) { return b >= 0x40 && b <= 0x7E; }
+
+// Bytes of a UTF-8 sequence that starts with `lead`; 0 when it cannot lead.
+int utf8_length(uint8_t lead) {
+  if (lead >= 0xC2 && lead <= 0xDF) return 2;
+  if (lead >= 0xE0 && lead <= 0xEF) return 3;
+  if (lead >= 0xF0 && lead <= 0xF4) return 4;
+  return 0;
+}
+
+}  // namespace
+
+KeyDecoder::KeyDecoder(KeyFlavour flavour) {
+  for (size_t i = 0; i < kKeySequenceCount; ++i)
+    if (kKeySequences[i].flavours & flavour) expand_row(kKeySequences[i]);
+}
+
+void KeyDecoder::add_entry(const char* bytes, size_t length, PcKey key) {
+  if (entry_count_ == kMaxEntries || length == 0 || length > sizeof entries_[0].bytes) {
+    ++unresolved_rows_;
+    return;
+  }
+  Entry& e = entries_[entry_count_++];
+  std::memcpy(e.bytes, bytes, length);
+  e.length = static_cast<uint8_t>(length);
+  e.key = key;
+}
+
+void KeyDecoder::expand_row(const KeySequence& row) {
+  std::string bytes = row.bytes;
+  size_t at = bytes.find("%m");
+  PcKey key;
+  if (at == std::string::npos) {
+    if (key_from_name(row.key, key))
+      add_entry(bytes.data(), bytes.size(), key);
+    else
+      ++unresolved_rows_;
+    return;
+  }
+  for (int m = 2; m <= 8; ++m) {
+    std::string expanded = bytes.substr(0, at) + static_cast<char>('0' + m) + bytes.substr(at + 2);
+    if (key_from_name(modifier_prefix(m) + row.key, key))
+      add_entry(expanded.data(), expanded.size(), key);
+    else
+      ++unresolved_rows_;
+  }
+}
+
+void KeyDecoder::feed(const uint8_t* bytes, int length) {
+  for (int i = 0; i < length; ++i) feed(bytes[i]);
+}
+
+void KeyDecoder::feed(uint8_t byte) {
+  if (pending_length_ == static_cast<int>(sizeof pending_)) drop(pending_length_);  // runaway sequence
+  pending_[pending_length_++] = byte;
+  decode_pending();
+}
+
+void KeyDecoder::timeout() {
+  if (pending_length_ == 0) return;
+  if (pending_[0] != kEsc) {  // an unfinished UTF-8 character
+    drop(pending_length_);
+    return;
+  }
+  uint8_t rest[sizeof pending_];
+  int rest_length = pending_length_ - 1;
+  std::memcpy(rest, pending_ + 1, static_cast<size_t>(rest_length));
+  pending_length_ = 0;
+  PcKey key;
+  if (rest_length > 0 && rest[0] < 0x80 && std::isalnum(rest[0]) &&
+      key_from_name(std::string("A-") + static_cast<char>(rest[0]), key)) {
+    emit(key);  // Alt plus a letter whose ESC prefix looked like a sequence (ESC O)
+    feed(rest + 1, rest_length - 1);
+    return;
+  }
+  emit_named("Esc");
+  feed(rest, rest_length);
+}
+
+bool KeyDecoder::next_key(PcKey& key) {
+  if (queue_count_ == 0) return false;
+  key = queue_[queue_head_];
+  queue_head_ = (queue_head_ + 1) % kQueueCapacity;
+  --queue_count_;
+  return true;
+}
+
+void KeyDecoder::emit(PcKey key) {
+  if (queue_count_ == kQueueCapacity) return;  // the reader is far behind: lose the key, as the PC would
+  queue_[(queue_head_ + queue_count_) % kQueueCapacity] = key;
+  ++queue_count_;
+}
+
+void KeyDecoder::emit_named(const char* name) {
+  PcKey key;
+  if (key_from_name(name, key)) emit(key);
+}
+
+void KeyDecoder::drop(int count) {
+  if (count >= pending_length_) {
+    pending_length_ = 0;
+    return;
+  }
+  std::memmove(pending_, pending_ + count, static_cast<size_t>(pending_length_ - count));
+  pending_length_ -= count;
+}
+
+void KeyDecoder::decode_pending() {
+  while (pending_length_ > 0) {
+    int before = pending_length_;
+    if (pending_[0] == kEsc)
+      decode_escape();
+    else
+      decode_plain();
+    if (pending_length_ == before) return;  // waiting for more bytes
+  }
+}
+
+void KeyDecoder::decode_plain() {
+  uint8_t b = pending_[0];
+  if (b < 0x80) {
+    for (int i = 0; i < entry_count_; ++i)
+      if (entries_[i].length == 1 && entries_[i].bytes[0] == b) {
+        emit(entries_[i].key);
+        drop(1);
+        return;
+      }
+    PcKey key;
+    if (key_from_name(std::string(1, static_cast<char>(b)), key))
+      emit(key);
+    else if (b >= 0x20)
+      emit(PcKey{b, 0});
+    drop(1);
+    return;
+  }
+  int need = utf8_length(b);
+  if (need == 0) {  // a stray continuation byte or an invalid lead
+    drop(1);
+    return;
+  }
+  for (int i = 1; i < pending_length_ && i < need; ++i)
+    if ((pending_[i] & 0xC0) != 0x80) {  // broken character: drop its lead, keep the rest
+      drop(1);
+      return;
+    }
+  if (pending_length_ < need) return;
+  uint32_t cp = b & (0xFF >> (need + 1));
+  for (int i = 1; i < need; ++i) cp = (cp << 6) | (pending_[i] & 0x3F);
+  uint8_t code;
+  if (unicode_to_cp437(cp, code)) emit(PcKey{code, 0});
+  drop(need);
+}
+
+void KeyDecoder::decode_escape() {
+  const Entry* exact = nullptr;
+  bool longer = false;
+  for (int i = 0; i < entry_count_; ++i) {
+    const Entry& e = entries_[i];
+    if (e.length < pending_length_ || std::memcmp(e.bytes, pending_, static_cast<size_t>(pending_length_)) != 0)
+      continue;
+    if (e.length == pending_length_)
+      exact = &e;
+    else
+      longer = true;
+  }
+  if (exact && !longer) {
+    emit(exact->key);
+    drop(pending_length_);
+    return;
+  }
+  if (longer) return;  // wait for the rest (or the Esc delay)
+
+  // No row matches these bytes.
+  uint8_t second = pending_[1];
+  if (pending_length_ == 2) {
+    PcKey key;
+    if (second < 0x80 && std::isalnum(second) && key_from_name(std::string("A-") + static_cast<char>(second), key)) {
+      emit(key);  // Alt+letter or Alt+digit sent as an ESC prefix
+      drop(2);
+      return;
+    }
+    emit_named("Esc");  // Esc, then the byte as a key of its own
+    drop(1);
+    return;
+  }
+  uint8_t last = pending_[pending_length_ - 1];
+  if (last == kEsc) {  // a new sequence began before this one ended
+    drop(pending_length_ - 1);
+    return;
+  }
+  // An unknown CSI or SS3 sequence: swallow it whole once it is complete,
+  // so its bytes do not turn into letters.
+  bool complete = is_final_byte(last) || (last == '$' && pending_length_ > 3);
+  if (complete || pending_length_ >= 24) drop(pending_length_);
+}
+
+}  // namespace pc

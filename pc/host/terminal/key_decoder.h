@@ -1,0 +1,62 @@
+// Turns the bytes a terminal sends into PC keys, driven by the table of
+// key_sequences.h. A pure unit: bytes go in, keys come out, and the caller
+// reports when the terminal has been quiet long enough (ESCDELAY) for a
+// lone Esc to be a key of its own.
+#pragma once
+
+#include <cstdint>
+
+#include "pc/host/terminal/key_sequences.h"
+#include "pc/keyboard/keyboard.h"
+
+namespace pc {
+
+class KeyDecoder {
+ public:
+  explicit KeyDecoder(KeyFlavour flavour = kXtermKeys);
+
+  void feed(uint8_t byte);
+  void feed(const uint8_t* bytes, int length);
+
+  // The terminal has sent nothing for the Esc delay: what is pending is
+  // not the start of a longer sequence (Esc alone, or Alt plus a key).
+  void timeout();
+
+  // True while bytes wait for the rest of a sequence.
+  bool pending() const { return pending_length_ > 0; }
+
+  // Takes the next decoded key.
+  bool next_key(PcKey& key);
+
+  // Rows of the table that named no PC key (a fault of the table).
+  int unresolved_rows() const { return unresolved_rows_; }
+
+ private:
+  struct Entry {
+    uint8_t bytes[16];
+    uint8_t length;
+    PcKey key;
+  };
+  void add_entry(const char* bytes, size_t length, PcKey key);
+  void expand_row(const KeySequence& row);
+  void decode_pending();
+  void decode_plain();
+  void decode_escape();
+  void emit(PcKey key);
+  void emit_named(const char* name);
+  void drop(int count);
+
+  static constexpr int kMaxEntries = 640;
+  Entry entries_[kMaxEntries];
+  int entry_count_ = 0;
+  int unresolved_rows_ = 0;
+
+  uint8_t pending_[32] = {};
+  int pending_length_ = 0;
+
+  static constexpr int kQueueCapacity = 64;
+  PcKey queue_[kQueueCapacity];
+  int queue_head_ = 0, queue_count_ = 0;
+};
+
+}  // namespace pc

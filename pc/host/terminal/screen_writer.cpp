@@ -1,0 +1,363 @@
+#include "pc/host/terminal/screen_writer.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "pc/text/cp437.h"
+
+namespace pc {
+namespace {
+
+bool blank_glyph(uint8_t c) { return c == 0x00 || c == 0x20 || c == 0xFF; }
+
+// Erased cells take only the background; a blank that shows underline,
+// reverse or blink must be written as a blank.
+bool erasable(const Pen& pen) { return (pen.flags & (kPenUnderline | kPenReverse | kPenBlink)) == 0; }
+
+// Candidate motions are built here and the shortest is sent.
+struct Motion {
+  char text[48];
+  size_t length = 0;
+  void add(const char* s) {
+    size_t n = std::strlen(s);
+    std::memcpy(text + length, s, n);
+    length += n;
+  }
+  void add_number(int n) { length += static_cast<size_t>(std::snprintf(text + length, 12, "%d", n)); }
+  void add_csi(int n, char final) {  // ESC [ n final, with n = 1 left out
+    add("\x1b[");
+    if (n != 1) add_number(n);
+    text[length++] = final;
+  }
+};
+
+}  // namespace
+
+void ScreenWriter::reset(const TerminalCaps& caps) {
+  caps_ = caps;
+  depth_ = caps.depth;
+  need_clear_ = true;
+  shown_rows_ = 0;
+  pens_ready_ = false;
+  pen_known_ = false;
+  cursor_x_ = cursor_y_ = -1;
+  cursor_visible_known_ = false;
+  shape_known_ = false;
+}
+
+const uint8_t* ScreenWriter::cell(int x, int y) const { return image_->cells + (y * kColumns + x) * 2; }
+
+bool ScreenWriter::is_blank(int x, int y) const { return blank_glyph(cell(x, y)[0]); }
+
+bool ScreenWriter::shown_matches(int x, int new_y, int shown_y) const {
+  const Shown& s = shown_[shown_y * kColumns + x];
+  if (!s.valid) return false;
+  const uint8_t* c = cell(x, new_y);
+  if (blank_glyph(c[0])) return s.glyph == 0x20 && pens_look_same_on_blank(s.pen, pens_[c[1]]);
+  return s.glyph == c[0] && s.pen == pens_[c[1]];
+}
+
+bool ScreenWriter::differs(int x, int y) const { return !shown_matches(x, y, y); }
+
+bool ScreenWriter::row_matches(int new_row, int shown_row) const {
+  for (int x = 0; x < kColumns; ++x)
+    if (!shown_matches(x, new_row, shown_row)) return false;
+  return true;
+}
+
+void ScreenWriter::present(const ScreenImage& image, TerminalIo& out) {
+  image_ = &image;
+  int rows = image.rows < kMaxRows ? image.rows : kMaxRows;
+  if (rows != shown_rows_) need_clear_ = true;
+  if (!pens_ready_ || pens_blink_ != image.blink || pens_mono_ != image.mono_adapter) {
+    for (int a = 0; a < 256; ++a)
+      pens_[a] = pen_for_attribute(static_cast<uint8_t>(a), depth_, image.blink, image.mono_adapter);
+    pens_ready_ = true;
+    pens_blink_ = image.blink;
+    pens_mono_ = image.mono_adapter;
+  }
+  if (need_clear_)
+    clear_screen(rows, out);
+  else if (!apply_hints(rows, out))
+    detect_scroll(rows, out);
+  for (int y = 0; y < rows; ++y) draw_row(y, out);
+  show_cursor(rows, out);
+  image_ = nullptr;
+}
+
+void ScreenWriter::clear_screen(int rows, TerminalIo& out) {
+  bool exact_size = caps_.columns == kColumns && caps_.rows == rows;
+  if (caps_.erase_uses_background && exact_size) {
+    // Clear to the background most blanks have, so that only text is drawn.
+    int count[256] = {};
+    for (int y = 0; y < rows; ++y)
+      for (int x = 0; x < kColumns; ++x)
+        if (is_blank(x, y) && erasable(pens_[cell(x, y)[1]])) ++count[cell(x, y)[1]];
+    int best = 0x07;
+    for (int a = 0; a < 256; ++a)
+      if (count[a] > count[best]) best = a;
+    use_pen(pens_[best], true, out);
+    out.put("\x1b[H\x1b[2J");
+    for (int i = 0; i < kMaxRows * kColumns; ++i) shown_[i] = Shown{0x20, true, pen_};
+  } else {
+    out.put("\x1b[0m\x1b[H\x1b[2J");
+    pen_known_ = false;
+    for (Shown& s : shown_) s.valid = false;
+  }
+  cursor_x_ = cursor_y_ = 0;
+  shown_rows_ = rows;
+  need_clear_ = false;
+}
+
+bool ScreenWriter::apply_hints(int rows, TerminalIo& out) {
+  if (image_->hints_overflowed || !caps_.scroll_region) return false;
+  bool applied = false;
+  for (int i = 0; i < image_->hint_count; ++i) {
+    const ScrollHint& h = image_->hints[i];
+    int height = h.bottom - h.top + 1;
+    int lines = std::abs(static_cast<int>(h.lines));
+    if (h.left != 0 || h.right != kColumns - 1 || lines == 0 || h.bottom >= rows || height < 2 || lines >= height)
+      continue;
+    scroll(h.top, h.bottom, h.lines, out);
+    applied = true;
+  }
+  return applied;
+}
+
+// Finds rows that moved up or down by one since the last present (a page
+// scrolled by moving memory) and scrolls them on the terminal, when that
+// saves redrawing at least a few rows.
+bool ScreenWriter::detect_scroll(int rows, TerminalIo& out) {
+  if (!caps_.scroll_region || rows < 3) return false;
+  bool changed[kMaxRows];
+  for (int y = 0; y < rows; ++y) changed[y] = !row_matches(y, y);
+  int best_benefit = 0, best_top = 0, best_bottom = 0, best_lines = 0;
+  for (int dir = 1; dir >= -1; dir -= 2) {
+    int run_start = -1, benefit = 0;
+    for (int y = 0; y <= rows; ++y) {
+      int from = y + dir;
+      bool moved = y < rows && from >= 0 && from < rows && changed[y] && row_matches(y, from);
+      bool same = y < rows && !changed[y] && from >= 0 && from < rows && row_matches(y, from);
+      if (moved || (same && run_start >= 0)) {
+        if (run_start < 0) run_start = y, benefit = 0;
+        if (moved) ++benefit;
+        continue;
+      }
+      if (run_start >= 0 && benefit > best_benefit) {
+        best_benefit = benefit;
+        // The rows [run_start, y - 1] came from one row below (dir 1) or above.
+        best_top = dir > 0 ? run_start : run_start - 1;
+        best_bottom = dir > 0 ? y : y - 1;
+        best_lines = dir;
+      }
+      run_start = -1;
+    }
+  }
+  if (best_benefit < 3 || best_top < 0 || best_bottom >= rows) return false;
+  scroll(best_top, best_bottom, best_lines, out);
+  return true;
+}
+
+void ScreenWriter::scroll(int top, int bottom, int lines, TerminalIo& out) {
+  bool whole_terminal = top == 0 && bottom == caps_.rows - 1;
+  Motion m;
+  if (!whole_terminal) {
+    m.add("\x1b[");
+    m.add_number(top + 1);
+    m.add(";");
+    m.add_number(bottom + 1);
+    m.add("r");
+  }
+  m.add("\x1b[");
+  m.add_number((lines > 0 ? bottom : top) + 1);
+  m.add("H");
+  out.put(m.text, m.length);
+  int n = std::abs(lines);
+  for (int i = 0; i < n; ++i) out.put(lines > 0 ? "\n" : "\x1bM");
+  if (!whole_terminal) out.put("\x1b[r");
+  cursor_x_ = 0;
+  cursor_y_ = whole_terminal ? (lines > 0 ? bottom : top) : 0;
+
+  // What the terminal now shows: the rows moved, the rows let in erased
+  // to the current background (where erasing does that).
+  Shown fresh{0x20, pen_known_ && caps_.erase_uses_background && erasable(pen_), pen_};
+  if (lines > 0) {
+    for (int y = top; y <= bottom - n; ++y)
+      std::memcpy(&shown_[y * kColumns], &shown_[(y + n) * kColumns], sizeof(Shown) * kColumns);
+    for (int y = bottom - n + 1; y <= bottom; ++y)
+      for (int x = 0; x < kColumns; ++x) shown_[y * kColumns + x] = fresh;
+  } else {
+    for (int y = bottom; y >= top + n; --y)
+      std::memcpy(&shown_[y * kColumns], &shown_[(y - n) * kColumns], sizeof(Shown) * kColumns);
+    for (int y = top; y < top + n; ++y)
+      for (int x = 0; x < kColumns; ++x) shown_[y * kColumns + x] = fresh;
+  }
+}
+
+void ScreenWriter::draw_row(int y, TerminalIo& out) {
+  int first = 0;
+  while (first < kColumns && !differs(first, y)) ++first;
+  if (first == kColumns) return;
+
+  // The blanks at the end of the row that look alike: one erase to the end
+  // of the line instead of writing each.
+  int erase_from = kColumns;
+  if (caps_.erase_uses_background && is_blank(kColumns - 1, y)) {
+    const Pen& tail_pen = pens_[cell(kColumns - 1, y)[1]];
+    int tail = kColumns - 1;
+    while (tail > 0 && is_blank(tail - 1, y) && pens_look_same_on_blank(pens_[cell(tail - 1, y)[1]], tail_pen)) --tail;
+    if (erasable(tail_pen)) {
+      int x = tail > first ? tail : first;
+      while (x < kColumns && !differs(x, y)) ++x;
+      if (kColumns - x > 3) erase_from = x;
+    }
+  }
+
+  for (int x = first; x < erase_from;) {
+    if (!differs(x, y)) {
+      ++x;
+      continue;
+    }
+    if (caps_.erase_uses_background && is_blank(x, y) && erasable(pens_[cell(x, y)[1]])) {
+      const Pen& run_pen = pens_[cell(x, y)[1]];
+      int run = 1;
+      while (x + run < erase_from && is_blank(x + run, y) && pens_look_same_on_blank(pens_[cell(x + run, y)[1]], run_pen))
+        ++run;
+      if (run >= 8) {
+        move_to(x, y, out);
+        erase(x, y, run, false, out);
+        x += run;
+        continue;
+      }
+    }
+    move_to(x, y, out);
+    put_cell(x, y, out);
+    ++x;
+  }
+  if (erase_from < kColumns) {
+    move_to(erase_from, y, out);
+    erase(erase_from, y, kColumns - erase_from, true, out);
+  }
+}
+
+void ScreenWriter::move_to(int x, int y, TerminalIo& out) {
+  if (cursor_x_ == x && cursor_y_ == y) return;
+  Motion best;  // absolute: always works
+  best.add("\x1b[");
+  if (x > 0 || y > 0) best.add_number(y + 1);
+  if (x > 0) {
+    best.add(";");
+    best.add_number(x + 1);
+  }
+  best.add("H");
+
+  Motion m;
+  auto consider = [&](const Motion& candidate) {
+    if (candidate.length < best.length) best = candidate;
+  };
+  if (cursor_y_ == y && cursor_x_ >= 0 && x > cursor_x_) {
+    m = Motion();
+    m.add_csi(x - cursor_x_, 'C');
+    consider(m);
+    // Writing the cells in between again is shorter for small gaps, when
+    // they already show the right thing in the current pen.
+    int gap = x - cursor_x_;
+    if (gap <= 4 && pen_known_) {
+      Motion rewrite;
+      bool ok = true;
+      for (int i = cursor_x_; i < x && ok; ++i) {
+        const uint8_t* c = cell(i, y);
+        bool blank = blank_glyph(c[0]);
+        ok = !differs(i, y) && (blank || (c[0] > 0x20 && c[0] < 0x7F)) &&
+             (blank ? pens_look_same_on_blank(pen_, pens_[c[1]]) : pen_ == pens_[c[1]]);
+        if (ok) rewrite.text[rewrite.length++] = blank ? ' ' : static_cast<char>(c[0]);
+      }
+      if (ok) consider(rewrite);
+    }
+  } else if (cursor_y_ == y && cursor_x_ >= 0 && x < cursor_x_) {
+    m = Motion();
+    m.add_csi(cursor_x_ - x, 'D');
+    consider(m);
+  }
+  if (cursor_y_ == y) {
+    m = Motion();
+    m.add("\r");
+    if (x > 0) m.add_csi(x, 'C');
+    consider(m);
+  }
+  if (cursor_y_ >= 0 && y == cursor_y_ + 1) {
+    m = Motion();
+    if (cursor_x_ == x) {
+      m.add("\n");
+    } else {
+      m.add("\r\n");
+      if (x > 0) m.add_csi(x, 'C');
+    }
+    consider(m);
+  }
+  out.put(best.text, best.length);
+  cursor_x_ = x;
+  cursor_y_ = y;
+}
+
+void ScreenWriter::use_pen(const Pen& pen, bool for_blank, TerminalIo& out) {
+  if (pen_known_ && (pen_ == pen || (for_blank && pens_look_same_on_blank(pen_, pen)))) return;
+  char sgr[96];
+  size_t n = sgr_change(pen_known_ ? &pen_ : nullptr, pen, depth_, sgr);
+  out.put(sgr, n);
+  pen_ = pen;
+  pen_known_ = true;
+}
+
+void ScreenWriter::put_cell(int x, int y, TerminalIo& out) {
+  const uint8_t* c = cell(x, y);
+  bool blank = blank_glyph(c[0]);
+  use_pen(pens_[c[1]], blank, out);
+  if (blank)
+    out.put_char(' ');
+  else
+    out.put(cp437_utf8(c[0]));
+  shown_[y * kColumns + x] = Shown{blank ? uint8_t{0x20} : c[0], true, pen_};
+  // At the right edge, with autowrap off, the cursor stays on the last
+  // column; which one terminals report there differs, so forget it.
+  cursor_x_ = x + 1 < caps_.columns ? x + 1 : -1;
+}
+
+void ScreenWriter::erase(int x, int y, int count, bool to_end_of_line, TerminalIo& out) {
+  use_pen(pens_[cell(x, y)[1]], true, out);
+  if (to_end_of_line && caps_.columns == kColumns) {
+    out.put("\x1b[K");
+  } else {
+    Motion m;
+    m.add_csi(count, 'X');
+    out.put(m.text, m.length);
+  }
+  for (int i = 0; i < count; ++i) shown_[y * kColumns + x + i] = Shown{0x20, true, pen_};
+}
+
+void ScreenWriter::show_cursor(int rows, TerminalIo& out) {
+  CursorLook look = image_->cursor;
+  if (image_->cursor_col >= kColumns || image_->cursor_row >= rows) look = CursorLook::Hidden;
+  if (look == CursorLook::Hidden) {
+    if (!cursor_visible_known_ || cursor_visible_) out.put("\x1b[?25l");
+    cursor_visible_known_ = true;
+    cursor_visible_ = false;
+    return;
+  }
+  move_to(image_->cursor_col, image_->cursor_row, out);
+  if (caps_.cursor_shapes != CursorShapes::None && (!shape_known_ || shape_ != look)) {
+    bool block = look == CursorLook::Block;
+    if (caps_.cursor_shapes == CursorShapes::Decscusr)
+      out.put(block ? "\x1b[1 q" : "\x1b[3 q");  // blinking, as the PC's cursor
+    else
+      out.put(block ? "\x1b[?6c" : "\x1b[?2c");
+    shape_ = look;
+    shape_known_ = true;
+  }
+  if (!cursor_visible_known_ || !cursor_visible_) out.put("\x1b[?25h");
+  cursor_visible_known_ = true;
+  cursor_visible_ = true;
+}
+
+}  // namespace pc

@@ -1,0 +1,97 @@
+// Brings the terminal from what it shows to what the text memory holds,
+// sending as few bytes as it can: a cell diff, SGR changes only where the
+// look changes, the shortest cursor motion, erase for runs of blanks, and
+// scroll-region scrolls for rows that moved by one. It remembers what the
+// terminal shows, so a present with no change sends nothing.
+#pragma once
+
+#include <cstdint>
+
+#include "pc/bios/video_bios.h"
+#include "pc/host/terminal/terminal_colours.h"
+#include "pc/host/terminal/terminal_io.h"
+#include "pc/machine.h"
+
+namespace pc {
+
+enum class CursorShapes { None, Decscusr, LinuxConsole };
+
+// What the terminal can do, as terminfo (and the environment) tell.
+struct TerminalCaps {
+  ColourDepth depth = ColourDepth::Basic16;
+  bool erase_uses_background = true;  // erased cells take the current background (bce)
+  bool scroll_region = true;          // DECSTBM
+  CursorShapes cursor_shapes = CursorShapes::None;
+  int columns = 80, rows = 25;        // the terminal's size
+};
+
+// The screen to show.
+struct ScreenImage {
+  const uint8_t* cells = nullptr;  // rows x 80 of (character, attribute)
+  int rows = 25;
+  bool blink = false;              // attribute bit 7 blinks (else bright background)
+  bool mono_adapter = false;
+  const ScrollHint* hints = nullptr;  // rectangles that moved since the last present
+  int hint_count = 0;
+  bool hints_overflowed = false;
+  CursorLook cursor = CursorLook::Underline;
+  int cursor_col = 0, cursor_row = 0;
+};
+
+class ScreenWriter {
+ public:
+  // Forgets what the terminal shows: the next present clears and draws all.
+  void reset(const TerminalCaps& caps);
+  const TerminalCaps& caps() const { return caps_; }
+
+  // Sends what changed to `out` (into its buffer; the caller flushes).
+  void present(const ScreenImage& image, TerminalIo& out);
+
+  // The terminal was used by someone else (a notice, a child): what it
+  // shows is unknown until the next full paint.
+  void forget() { reset(caps_); }
+
+ private:
+  struct Shown {
+    uint8_t glyph;  // 0x20 for every blank (00h, 20h, FFh)
+    bool valid;     // false: unknown, always redrawn
+    Pen pen;
+  };
+  static constexpr int kMaxRows = 50;
+  static constexpr int kColumns = kTextColumns;
+
+  const uint8_t* cell(int x, int y) const;
+  bool is_blank(int x, int y) const;
+  bool shown_matches(int x, int new_y, int shown_y) const;
+  bool differs(int x, int y) const;
+  bool row_matches(int new_row, int shown_row) const;
+  void clear_screen(int rows, TerminalIo& out);
+  bool apply_hints(int rows, TerminalIo& out);
+  bool detect_scroll(int rows, TerminalIo& out);
+  void scroll(int top, int bottom, int lines, TerminalIo& out);
+  void draw_row(int y, TerminalIo& out);
+  void move_to(int x, int y, TerminalIo& out);
+  void use_pen(const Pen& pen, bool for_blank, TerminalIo& out);
+  void put_cell(int x, int y, TerminalIo& out);
+  void erase(int x, int y, int count, bool to_end_of_line, TerminalIo& out);
+  void show_cursor(int rows, TerminalIo& out);
+
+  TerminalCaps caps_;
+  ColourDepth depth_ = ColourDepth::Basic16;
+  bool need_clear_ = true;
+  Shown shown_[kMaxRows * kColumns] = {};
+  int shown_rows_ = 0;
+
+  const ScreenImage* image_ = nullptr;  // during present
+  Pen pens_[256];  // the look of each attribute byte
+  bool pens_ready_ = false, pens_blink_ = false, pens_mono_ = false;
+
+  Pen pen_;
+  bool pen_known_ = false;
+  int cursor_x_ = -1, cursor_y_ = -1;  // -1: unknown
+  bool cursor_visible_known_ = false, cursor_visible_ = false;
+  CursorLook shape_ = CursorLook::Hidden;
+  bool shape_known_ = false;
+};
+
+}  // namespace pc
