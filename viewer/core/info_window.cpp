@@ -21,9 +21,10 @@ constexpr InfoColours kMonoInfo{7, 0};     // light grey on black
 
 }  // namespace
 
-void ShowInfo() {
+bool OpenInfoWindow() {
   InfoColours colours = IsColourScreen() ? kColourInfo : kMonoInfo;
-  if (!OpenWindow(kLeft, kTop, kRight, kBottom, colours.Foreground, colours.Background, FrameSingle)) return;
+  if (!OpenWindow(kLeft, kTop, kRight, kBottom, colours.Foreground, colours.Background, FrameSingle))
+    return false;
   pc::crt::set_text_attr(MakeAttr(colours.Foreground, colours.Background));
   int lines = InfoLineCount();
   if (lines > kMaxInfoLines) lines = kMaxInfoLines;
@@ -33,6 +34,11 @@ void ShowInfo() {
     PutCentred(kTextLeft, kTextRight, static_cast<uint8_t>(kFirstTextRow + i - 1), colours.Foreground,
                colours.Background, text);
   }
+  return true;
+}
+
+void ShowInfo() {
+  if (!OpenInfoWindow()) return;
   WaitKey();
   CloseWindow();
   UseNormalAttribute();

@@ -2,3 +2,6 @@
 #pragma once
 
 void ShowInfo();
+
+// The window with the info lines, left open; false when no window can open.
+bool OpenInfoWindow();

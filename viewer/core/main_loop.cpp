@@ -79,12 +79,16 @@ void Dispatch(uint8_t key, bool extended) {
 
 }  // namespace
 
-void QuitPrompt() {
+void ShowQuitPrompt() {
   CursorTo(1, Viewer->ScreenRows);
   pc::crt::set_text_attr(kQuitPromptAttr);
   WriteAtCursor(Str(kQuitPrompt));
   CursorTo(static_cast<uint8_t>(CursorCol() - kQuitAnswerBack), CursorRow());
   CursorNormal();
+}
+
+void QuitPrompt() {
+  ShowQuitPrompt();
   for (;;) {
     uint8_t key = UpperCase(WaitKey());
     if (key == KeyEnter || key == 'Y') {

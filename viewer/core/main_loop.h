@@ -18,3 +18,5 @@ bool HandleKey(uint8_t key, bool extended);
 
 // "Quit? (Y/N)" on the bottom row; ends the program on Y or Enter.
 void QuitPrompt();
+// The prompt drawn with the cursor on its preset answer.
+void ShowQuitPrompt();

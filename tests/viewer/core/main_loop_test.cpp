@@ -1,0 +1,201 @@
+#include "viewer/core/main_loop.h"
+
+#include <gtest/gtest.h>
+
+#include "pc/bios/video_bios.h"
+#include "pc/crt/crt.h"
+#include "pc/keyboard/key_names.h"
+#include "tests/viewer/core/viewer_fixture.h"
+#include "viewer/core/info_window.h"
+#include "viewer/core/issue_data.h"
+#include "viewer/support/window_stack.h"
+
+namespace {
+
+using core_test::ExpectScreen;
+using core_test::IssueText;
+using core_test::Machine;
+using core_test::SectionedIssue;
+using core_test::ViewerMachine;
+
+// One key through the main loop's handling, as WaitKey would give it.
+bool Press(const char* name) {
+  pc::PcKey key;
+  EXPECT_TRUE(pc::key_from_name(name, key)) << name;
+  return key.ch ? HandleKey(key.ch, false) : HandleKey(key.scan, true);
+}
+
+IssueText WithInfo(IssueText t) {
+  t.Header += ".info An info line of the fixture issue.\n.info A second, longer info line, centred too.\n";
+  return t;
+}
+
+TEST(MainLoop, EveryScrollingKey) {
+  struct Case {
+    const char* key;
+    int startTop, startH;
+    int top, h;
+  } cases[] = {
+      {"Down", 0, 0, 1, 0},     {"Space", 0, 0, 1, 0},   {"Up", 5, 0, 4, 0},      {"PgDn", 0, 0, 22, 0},
+      {"PgUp", 30, 0, 8, 0},    {"Home", 30, 0, 0, 0},   {"C-PgUp", 30, 0, 0, 0}, {"End", 0, 0, 77, 0},
+      {"C-PgDn", 0, 0, 77, 0},  {"S-F3", 0, 0, 77, 0},   {"Right", 0, 0, 0, 1},   {"Left", 0, 3, 0, 2},
+      {"C-Right", 0, 0, 0, 8},  {"S-F1", 0, 0, 0, 8},    {"Tab", 0, 0, 0, 8},     {"C-Left", 0, 16, 0, 8},
+      {"Del", 0, 16, 0, 8},     {"S-Tab", 0, 16, 0, 8},  {"F5", 3, 3, 3, 3},      {"z", 3, 3, 3, 3},
+  };
+  for (const Case& c : cases) {
+    ViewerMachine viewer(IssueText().Numbered(100).Source());
+    StartUp();
+    Viewer->TopOffset = static_cast<uint16_t>(c.startTop);
+    Viewer->CurrentLine = static_cast<uint16_t>(c.startTop + 1);
+    Viewer->HorizontalOffset = static_cast<uint8_t>(c.startH);
+    EXPECT_TRUE(Press(c.key));
+    EXPECT_EQ(Viewer->TopOffset, c.top) << c.key;
+    EXPECT_EQ(Viewer->CurrentLine, c.top + 1) << c.key;
+    EXPECT_EQ(Viewer->HorizontalOffset, c.h) << c.key;
+    // The position is rewritten after every key, ignored ones included.
+    std::string figures = pc::text_row(25).substr(3, 5);
+    EXPECT_EQ(std::stoi(figures), std::min(c.top + 23, 100)) << c.key;
+  }
+}
+
+TEST(MainLoop, QuitsOnQInEitherCase) {
+  ViewerMachine viewer(IssueText().Numbered(10).Source());
+  StartUp();
+  EXPECT_TRUE(Press("Enter"));
+  EXPECT_FALSE(Press("q"));
+  EXPECT_FALSE(Press("Q"));
+}
+
+TEST(MainLoop, RunViewerGivesTheScreenBack) {
+  ViewerMachine viewer(IssueText().Numbered(10).Source());
+  pc::crt::set_text_attr(0x1E);  // what the shell left
+  viewer.Keys("Down Q");
+  RunViewer();
+  EXPECT_EQ(Viewer->StartupAttr, 0x1E);
+  EXPECT_TRUE(pc::machine().video.blink);
+  EXPECT_EQ(pc::cursor_look(), pc::CursorLook::Underline);
+  for (int row = 1; row <= 25; ++row) EXPECT_EQ(pc::text_row(row), "");
+  EXPECT_EQ(core_test::AttrAt(40, 12), 0x1E);
+}
+
+TEST(MainLoop, OpensOnTheMenuAndEscShowsLineOne) {
+  ViewerMachine viewer(SectionedIssue(4, 10).Source());
+  viewer.Keys("Esc");
+  StartUp();
+  EXPECT_EQ(pc::headless_host()->keys_left(), 0u);
+  EXPECT_EQ(pc::text_row(2), "        Text of section 1, line 1");
+}
+
+TEST(MainLoop, MenuKeys) {
+  ViewerMachine viewer(SectionedIssue(4, 30).Source());
+  viewer.Keys("Esc");
+  StartUp();
+  viewer.Keys("Down Enter");
+  Press("F10");
+  EXPECT_EQ(Viewer->CurrentLine, SectionStart(2));
+  viewer.Keys("Down Enter");
+  Press("m");
+  EXPECT_EQ(Viewer->CurrentLine, SectionStart(3));
+  viewer.Keys("Down Enter");
+  Press("Esc");
+  EXPECT_EQ(Viewer->CurrentLine, SectionStart(4));
+  EXPECT_EQ(pc::headless_host()->keys_left(), 0u);
+}
+
+TEST(MainLoop, WithOneSectionMAndEscDoNotOpenTheMenu) {
+  ViewerMachine viewer(SectionedIssue(1, 30).Source());
+  StartUp();  // no menu at start-up: nothing to wait for
+  EXPECT_EQ(pc::text_row(2), "        Text of section 1, line 1");
+  EXPECT_TRUE(pc::text_row(1).ends_with("   <I>nfo, <M>enu")) << pc::text_row(1);
+  std::string screen = pc::text_snapshot();
+  Press("M");
+  EXPECT_EQ(pc::text_snapshot(), screen);
+  viewer.Keys("n");
+  Press("Esc");  // the quit prompt instead
+  EXPECT_EQ(pc::text_snapshot(), screen);
+}
+
+TEST(QuitPrompt, NoAndEscReturnWithTheStatusBarIntact) {
+  for (const char* answer : {"N", "n", "Esc"}) {
+    ViewerMachine viewer(IssueText().Numbered(30).Source());
+    StartUp();
+    std::string screen = pc::text_snapshot();
+    viewer.Keys(std::string("x Down ") + answer);  // other keys are ignored
+    Press("Esc");
+    EXPECT_EQ(pc::text_snapshot(), screen) << answer;
+    EXPECT_EQ(pc::cursor_look(), pc::CursorLook::Hidden) << answer;
+  }
+}
+
+TEST(QuitPrompt, ShowsThePresetAnswerUnderTheCursor) {
+  ViewerMachine viewer(IssueText().Numbered(30).Source());
+  StartUp();
+  ShowQuitPrompt();
+  EXPECT_EQ(pc::text_row(25).substr(0, 17), "  Quit? (Y/N) Y  ");
+  EXPECT_EQ(core_test::AttrAt(1, 25), 0x07);
+  EXPECT_EQ(core_test::AttrAt(17, 25), 0x07);
+  EXPECT_EQ(core_test::AttrAt(18, 25), Viewer->StatusAttr);
+  uint8_t column, row, first, last;
+  GetCursor(column, row, first, last);
+  EXPECT_EQ(column, 15);
+  EXPECT_EQ(row, 25);
+  EXPECT_EQ(pc::cursor_look(), pc::CursorLook::Underline);
+}
+
+TEST(QuitPrompt, EnterAndYQuit) {
+  for (const char* answer : {"Enter", "y", "Y"}) {
+    EXPECT_EXIT(
+        {
+          ViewerMachine viewer(IssueText().Numbered(30).Source());
+          StartUp();
+          viewer.Keys(answer);
+          QuitPrompt();
+          std::exit(7);  // not reached
+        },
+        ::testing::ExitedWithCode(0), "")
+        << answer;
+  }
+}
+
+TEST(InfoWindow, ShowsTheInfoLinesAndPutsThePageBack) {
+  ViewerMachine viewer(WithInfo(IssueText().Numbered(30)).Source());
+  StartUp();
+  std::string screen = pc::text_snapshot();
+  ASSERT_TRUE(OpenInfoWindow());
+  ExpectScreen("info_window");
+  CloseWindow();
+  EXPECT_EQ(pc::text_snapshot(), screen);
+  viewer.Keys("x");
+  Press("i");
+  EXPECT_EQ(pc::text_snapshot(), screen);
+  EXPECT_EQ(pc::headless_host()->keys_left(), 0u);
+}
+
+// Every adapter and every row count the platform offers.
+TEST(VideoSetUp, AdaptersAndRows) {
+  struct Case {
+    pc::Adapter adapter;
+    int rows, expectedRows, adapterClass;
+    bool blink;
+  } cases[] = {
+      {pc::Adapter::Vga, 25, 25, 3, false}, {pc::Adapter::Vga, 43, 43, 3, false},
+      {pc::Adapter::Vga, 50, 50, 3, false}, {pc::Adapter::Ega, 25, 25, 3, false},
+      {pc::Adapter::Ega, 43, 43, 3, false}, {pc::Adapter::Cga, 25, 25, 2, false},
+      {pc::Adapter::Mono, 25, 25, 1, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.rows) + " rows, class " + std::to_string(c.adapterClass));
+    ViewerMachine viewer(IssueText().Numbered(100).Source(), Machine(c.adapter, c.rows));
+    StartUp();
+    EXPECT_EQ(Viewer->ScreenRows, c.expectedRows);
+    EXPECT_EQ(Viewer->AdapterClass, c.adapterClass);
+    EXPECT_EQ(pc::machine().video.blink, c.blink);
+    EXPECT_EQ(pc::cursor_look(), pc::CursorLook::Hidden);
+    EXPECT_EQ(pc::text_row(c.expectedRows).substr(0, 4), " L: ");
+    EXPECT_EQ(pc::text_row(c.expectedRows - 1), "        Line " + std::to_string(c.expectedRows - 2));
+    Press("PgDn");
+    EXPECT_EQ(Viewer->TopOffset, c.expectedRows - 3);
+  }
+}
+
+}  // namespace
