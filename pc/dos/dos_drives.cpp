@@ -196,25 +196,46 @@ bool host_path(const std::string& name, std::string& out, uint16_t& error) {
   return true;
 }
 
+namespace {
+
+// The entry of `dir` named `name` without regard to case: the exact name
+// when it exists, else the first spelling in byte order (a stable choice).
+std::string match_entry(const std::string& dir, const std::string& name) {
+  struct stat st;
+  std::string exact = dir.empty() ? name : (dir == "/" ? "/" + name : dir + "/" + name);
+  if (name == "." || name == ".." || lstat(exact.c_str(), &st) == 0) return name;
+  DIR* d = opendir(dir.empty() ? "." : dir.c_str());
+  if (!d) return std::string();
+  std::string best;
+  while (dirent* e = readdir(d)) {
+    if (strcasecmp(e->d_name, name.c_str()) != 0) continue;
+    if (best.empty() || std::strcmp(e->d_name, best.c_str()) < 0) best = e->d_name;
+  }
+  closedir(d);
+  return best;
+}
+
+}  // namespace
+
 std::string resolve_existing(const std::string& host) {
   struct stat st;
   if (host.empty()) return std::string();
   if (lstat(host.c_str(), &st) == 0) return host;
-  size_t slash = host.rfind('/');
-  std::string dir = slash == std::string::npos ? std::string(".") : host.substr(0, slash == 0 ? 1 : slash);
-  std::string base = slash == std::string::npos ? host : host.substr(slash + 1);
-  if (base.empty()) return std::string();
-  DIR* d = opendir(dir.c_str());
-  if (!d) return std::string();
-  std::string best;
-  while (dirent* e = readdir(d)) {
-    if (strcasecmp(e->d_name, base.c_str()) != 0) continue;
-    // Several spellings: take the first in byte order, so the choice is stable.
-    if (best.empty() || std::strcmp(e->d_name, best.c_str()) < 0) best = e->d_name;
+  // Part by part, so that "/OPT/VELLUM/PLASMA" finds /opt/vellum/plasma.
+  std::string out = host[0] == '/' ? "/" : "";
+  size_t start = host[0] == '/' ? 1 : 0;
+  while (start < host.size()) {
+    size_t end = host.find('/', start);
+    if (end == std::string::npos) end = host.size();
+    std::string part = host.substr(start, end - start);
+    start = end + 1;
+    if (part.empty()) continue;
+    std::string dir = out;
+    std::string found = match_entry(dir, part);
+    if (found.empty()) return std::string();
+    out = dir.empty() ? found : (dir == "/" ? "/" + found : dir + "/" + found);
   }
-  closedir(d);
-  if (best.empty()) return std::string();
-  return slash == std::string::npos ? best : host.substr(0, slash + 1) + best;
+  return lstat(out.c_str(), &st) == 0 ? out : std::string();
 }
 
 }  // namespace pc::dos

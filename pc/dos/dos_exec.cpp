@@ -82,7 +82,7 @@ uint16_t exec_program(const std::string& path, const std::string& command_line) 
   std::string words[kMaxArguments];
   int count = split_command_line(command_line, words, kMaxArguments);
   std::vector<char*> argv;
-  argv.push_back(const_cast<char*>(path.c_str()));
+  argv.push_back(const_cast<char*>(resolved.c_str()));
   for (int i = 0; i < count; ++i) argv.push_back(const_cast<char*>(words[i].c_str()));
   argv.push_back(nullptr);
 
@@ -98,7 +98,10 @@ uint16_t exec_program(const std::string& path, const std::string& command_line) 
 
   Host* h = has_machine() ? machine().host.get() : nullptr;
   std::fflush(nullptr);
-  if (h) h->suspend();
+  if (h) {
+    present();  // the screen as the program left it, before the child takes over
+    h->suspend();
+  }
   pid_t child = -1;
   int spawned;
   {

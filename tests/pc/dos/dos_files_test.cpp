@@ -76,6 +76,11 @@ TEST(DosFiles, NamesMatchWithoutRegardToCase) {
   EXPECT_EQ(find_first("C:\\DEMO.EXE", kAttrAnyFile, found), kDosNoMoreFiles);
   EXPECT_EQ(open_file("C:\\DEMO.EXE", kOpenRead, h), kDosFileNotFound);
   EXPECT_EQ(open_file("C:\\NODIR\\DEMO.EXE", kOpenRead, h), kDosPathNotFound);
+  // Every part of a path matches so, not only the last.
+  mkdir((dir / "games").c_str(), 0755);
+  dir.write("games/plasma", "x");
+  ASSERT_EQ(find_first(dir.path() + "/GAMES/PLASMA", kAttrAnyFile, found), kDosOk);
+  EXPECT_EQ(found.name, "plasma");
 }
 
 TEST(DosFiles, FindFirstReportsTimeAndSkipsDirectoriesOutsideTheMask) {
