@@ -83,12 +83,16 @@ std::string RunLineAsSource(const uint8_t* block, int offset) {
     out += " " + RunCharacterToken(run.Char) + " " + std::to_string(run.Count);
     shown.insert(shown.end(), run.Count, run.Char);
   }
-  // A plain run line that the builder would store exactly so reads best as
-  // its text.
+  // A plain run line that the builder would store exactly so from its text
+  // reads best as that text.
   if (kind == kRunLineNormal && RunsShowSameText(shown) && shown.size() <= 255) {
-    Bytes again = EncodeTextAsRuns(shown);
-    int length = static_cast<int>(again.size());
-    if (offset + length <= kTextBlockSize && std::equal(again.begin(), again.end(), block + offset))
+    SourceLine line;
+    line.text = shown;
+    Bytes again;
+    std::string error;
+    if (EncodeLine(line, DictionaryFlag() != 0, again, error) &&
+        offset + static_cast<int>(again.size()) <= kTextBlockSize &&
+        std::equal(again.begin(), again.end(), block + offset))
       return ProtectLineStart(Cp437ToUtf8(shown.data(), shown.size()));
   }
   return out;
