@@ -54,7 +54,7 @@ class KeyDecoder {
   uint8_t pending_[32] = {};
   int pending_length_ = 0;
 
-  static constexpr int kQueueCapacity = 64;
+  static constexpr int kQueueCapacity = 256;  // a whole read of keys
   PcKey queue_[kQueueCapacity];
   int queue_head_ = 0, queue_count_ = 0;
 };

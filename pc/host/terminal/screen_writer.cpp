@@ -161,6 +161,12 @@ bool ScreenWriter::detect_scroll(int rows, TerminalIo& out) {
 
 void ScreenWriter::scroll(int top, int bottom, int lines, TerminalIo& out) {
   bool whole_terminal = top == 0 && bottom == caps_.rows - 1;
+  if (caps_.columns > kColumns && pen_known_ && caps_.erase_uses_background) {
+    // The row let in is erased over the terminal's whole width: keep the
+    // columns beside the screen in the terminal's own colours.
+    out.put("\x1b[0m");
+    pen_known_ = false;
+  }
   Motion m;
   if (!whole_terminal) {
     m.add("\x1b[");

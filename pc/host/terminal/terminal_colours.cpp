@@ -130,10 +130,17 @@ Pen pen_for_attribute(uint8_t attr, ColourDepth depth, bool blink, bool mono_ada
       pen.bg = static_cast<uint32_t>(b.r << 16 | b.g << 8 | b.b);
       break;
     }
-    case ColourDepth::Palette256:
-      pen.fg = nearest_palette_entry(kTextColourRgb[fg]);
-      pen.bg = nearest_palette_entry(kTextColourRgb[bg]);
+    case ColourDepth::Palette256: {
+      static const struct Nearest {
+        uint8_t entry[16];
+        Nearest() {
+          for (int i = 0; i < 16; ++i) entry[i] = nearest_palette_entry(kTextColourRgb[i]);
+        }
+      } nearest;
+      pen.fg = nearest.entry[fg];
+      pen.bg = nearest.entry[bg];
       break;
+    }
     case ColourDepth::Basic16:
       pen.fg = kPcToAnsi[fg & 7] + (fg & 8);
       pen.bg = kPcToAnsi[bg & 7] + (bg & 8);

@@ -94,6 +94,12 @@ void TerminalIo::put_number(int value) {
 }
 
 bool TerminalIo::flush() {
+  if (capture_) {
+    capture_->append(out_, out_length_);
+    bytes_sent_ += out_length_;
+    out_length_ = 0;
+    return true;
+  }
   if (fd_ < 0) {
     out_length_ = 0;
     return false;

@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 namespace pc {
 
@@ -47,7 +48,8 @@ class TerminalIo {
   void discard_output() { out_length_ = 0; }
   void write_now(const char* bytes, size_t length);
   size_t buffered() const { return out_length_; }
-  const char* buffered_bytes() const { return out_; }
+  // Tests: flush() appends to `sink` instead of writing (nullptr: write).
+  void capture_output(std::string* sink) { capture_ = sink; }
   // Bytes sent to the terminal since it was opened.
   uint64_t bytes_sent() const { return bytes_sent_; }
 
@@ -69,6 +71,7 @@ class TerminalIo {
   char out_[kOutCapacity];
   size_t out_length_ = 0;
   uint64_t bytes_sent_ = 0;
+  std::string* capture_ = nullptr;
 };
 
 // The process's terminal, created on first use (not yet opened).
