@@ -8,8 +8,12 @@
 #include "viewer/core/main_loop.h"
 #include "viewer/core/viewer_state.h"
 #include "viewer/issue/embedded_issue.h"
+#include "viewer/launch/program_exec.h"
+#include "viewer/output/output_startup.h"
 #include "viewer/support/fatal.h"
 #include "viewer/support/start_up.h"
+#include "viewer/swap/swap_engine.h"
+#include "viewer/swap/swap_hooks.h"
 
 namespace {
 
@@ -26,9 +30,13 @@ void LoadEmbeddedIssue() {
 
 int main(int argc, char** argv) {
   pc::boot(argc, argv);       // run time, console layer, host
+  OutputStartUp();            // the printer channel, then the output units' records
   SupportUnitsStartUp();      // screen kit, window stack, keyboard
   ViewerUnitStartUp(argc, argv);
   LoadEmbeddedIssue();
+  ProgramExecStartUp();
+  SwapEngineStartUp();        // last: its clean-up joins the exit chain
+  BindSwapHooks();            // SwapInit, SwapExec, SwapDone; expanded memory allowed
   RunViewer();
   pc::terminate(0);
 }

@@ -15,6 +15,10 @@
 #include "viewer/core/video_setup.h"
 #include "viewer/core/viewer_state.h"
 #include "viewer/core/writing.h"
+#include "viewer/launch/launch_list.h"
+#include "viewer/output/printing.h"
+#include "viewer/output/save_file.h"
+#include "viewer/output/search.h"
 #include "viewer/support/keyboard.h"
 #include "viewer/support/screen_kit.h"
 #include "viewer/support/window_stack.h"
@@ -43,6 +47,20 @@ void MenuKey() {
   if (MenuAvailable()) SectionMenu();
 }
 
+void FindKey() { Search(false); }
+
+void RepeatKey() {
+  if (Finder->SearchText.Length > 0) Search(true);
+}
+
+void PrintKey() {
+  if (OutputOptions() & kOfferPrinting) PrintRange();
+}
+
+void SaveKey() {
+  if (OutputOptions() & kOfferSaving) SaveToFile();
+}
+
 void EscKey() {
   if (MenuAvailable()) SectionMenu();
   else QuitPrompt();
@@ -65,7 +83,8 @@ const KeyAction kExtendedKeys[] = {
 
 // Ordinary keys after upper-casing. Q is handled by the loop itself.
 const KeyAction kOrdinaryKeys[] = {
-    {' ', LineDown}, {kKeyTab, EightRight}, {'I', ShowInfo}, {'M', MenuKey}, {KeyEsc, EscKey},
+    {' ', LineDown}, {kKeyTab, EightRight}, {'F', FindKey},     {'R', RepeatKey}, {'I', ShowInfo},
+    {'M', MenuKey},  {'P', PrintKey},       {'T', SaveKey},     {'X', ChooseProgram}, {KeyEsc, EscKey},
 };
 
 void Dispatch(uint8_t key, bool extended) {
@@ -106,6 +125,10 @@ bool HandleKey(uint8_t key, bool extended) {
   if (extended && key == kScanF10) {
     key = 'M';
     extended = false;
+  } else if (Finder->RepeatOnEnter) {
+    // A plain Enter right after a search repeats it; any other key ends that.
+    if (!extended && key == KeyEnter) key = 'R';
+    else Finder->RepeatOnEnter = false;
   }
   Viewer->Key = key;
   Viewer->KeyExtended = extended;
@@ -118,8 +141,11 @@ bool HandleKey(uint8_t key, bool extended) {
 void StartUp() {
   Viewer->StartupAttr = pc::crt::text_attr();
   SetupVideo();
+  Finder->LocalSearch = false;
   ApplyColourArgument();
   Viewer->LineCount = LineCountN();
+  Clear(Finder->SearchText);
+  Clear(Saving->OutputFileName);
   Viewer->HorizontalOffset = 0;
   UseNormalAttribute();
   if (IsColourScreen()) {

@@ -8,6 +8,7 @@
 #include "tests/viewer/core/viewer_fixture.h"
 #include "viewer/core/info_window.h"
 #include "viewer/core/issue_data.h"
+#include "viewer/output/search.h"
 #include "viewer/support/window_stack.h"
 
 namespace {
@@ -76,6 +77,36 @@ TEST(MainLoop, RunViewerGivesTheScreenBack) {
   EXPECT_EQ(pc::cursor_look(), pc::CursorLook::Underline);
   for (int row = 1; row <= 25; ++row) EXPECT_EQ(pc::text_row(row), "");
   EXPECT_EQ(core_test::AttrAt(40, 12), 0x1E);
+}
+
+TEST(MainLoop, EnterRepeatsOnlyWhileNothingElseIsPressed) {
+  ViewerMachine viewer(SectionedIssue(3, 30).Source());
+  viewer.Keys("Esc");
+  StartUp();
+  Finder->RepeatOnEnter = true;
+  Press("Enter");  // becomes R: no search text yet, so nothing runs
+  EXPECT_TRUE(Finder->RepeatOnEnter);
+  EXPECT_EQ(Viewer->Key, 'R');
+  viewer.Keys("Esc");
+  Press("F10");  // the menu, and the flag stays
+  EXPECT_TRUE(Finder->RepeatOnEnter);
+  Press("Down");
+  EXPECT_FALSE(Finder->RepeatOnEnter);
+  EXPECT_EQ(Viewer->TopOffset, 1);  // the key itself still acts
+  Press("Enter");
+  EXPECT_EQ(Viewer->Key, 0x0D);
+}
+
+TEST(MainLoop, OutputKeysFollowTheOutputOptions) {
+  // With nothing offered, P and T do nothing at all.
+  IssueText t = IssueText().Numbered(30);
+  t.Header += ".output none\n";
+  ViewerMachine viewer(t.Source());
+  StartUp();
+  std::string screen = pc::text_snapshot();
+  Press("p");
+  Press("t");
+  EXPECT_EQ(pc::text_snapshot(), screen);
 }
 
 TEST(MainLoop, OpensOnTheMenuAndEscShowsLineOne) {

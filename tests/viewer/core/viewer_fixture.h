@@ -22,6 +22,8 @@
 #include "viewer/core/issue_data.h"
 #include "viewer/core/issue_loading.h"
 #include "viewer/core/viewer_state.h"
+#include "viewer/launch/program_exec.h"
+#include "viewer/output/output_startup.h"
 #include "viewer/support/keyboard.h"
 #include "viewer/support/start_up.h"
 
@@ -83,12 +85,16 @@ class ViewerMachine {
   explicit ViewerMachine(const std::string& source, pc::Settings settings = Machine(),
                          std::vector<std::string> arguments = {})
       : guard_(settings), image_(BuildIssue(source)) {
+    // The program entry's order; the swap engine is left out, its clean-up
+    // would outlive the test's machine on the exit chain.
+    OutputStartUp();
     SupportUnitsStartUp();
     std::vector<char*> argv{const_cast<char*>("vellum")};
     for (std::string& a : arguments) argv.push_back(a.data());
     argv.push_back(nullptr);
     ViewerUnitStartUp(static_cast<int>(argv.size()) - 1, argv.data());
     EXPECT_TRUE(LoadIssueImage(image_.data()));
+    ProgramExecStartUp();
   }
 
   // Scripted keys for the next waits (headless key names).

@@ -1,0 +1,156 @@
+#!/usr/bin/env bash
+# One end-to-end case of the viewer in tmux: viewer_tmux_test.sh CASE VELLUM VELLUM_BUILD
+set -u
+case_name=$1
+vellum=$2
+vellum_build=$3
+
+work=$(mktemp -d)
+socket="$work/tmux.sock"
+session="vellum-e2e"
+tmux_() { tmux -S "$socket" "$@"; }
+cleanup() {
+  tmux_ kill-server 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "FAIL ($case_name): $*" >&2
+  echo "--- screen ---" >&2
+  tmux_ capture-pane -p -t "$session" >&2 2>/dev/null
+  exit 1
+}
+
+# Starts `command` in a detached pane of the given size; the pane stays
+# after the program ends so that its exit status can be read.
+start() {
+  local columns=$1 rows=$2
+  shift 2
+  tmux_ -f /dev/null new-session -d -s "$session" -x "$columns" -y "$rows" \
+    "env VELLUM_DISPLAY=terminal $*; echo \"[exit \$?]\"; sleep 30"
+  tmux_ set-option -t "$session" status off >/dev/null
+  tmux_ resize-window -t "$session" -x "$columns" -y "$rows" 2>/dev/null
+}
+
+screen() { tmux_ capture-pane -p -t "$session"; }
+row() { screen | sed -n "$1p"; }
+keys() { tmux_ send-keys -t "$session" "$@"; }
+
+# Waits until the screen shows `text` (a fixed string).
+wait_for() {
+  local text=$1
+  for _ in $(seq 1 100); do
+    screen | grep -qF -- "$text" && return 0
+    sleep 0.05
+  done
+  fail "the screen never showed: $text"
+}
+
+# Waits until row `n` shows `text`.
+wait_row() {
+  local n=$1 text=$2
+  for _ in $(seq 1 100); do
+    row "$n" | grep -qF -- "$text" && return 0
+    sleep 0.05
+  done
+  fail "row $n never showed: $text (it shows: $(row "$n"))"
+}
+
+small_issue() {
+  cat > "$work/small.issue" <<'ISSUE'
+.title Small e2e issue
+.margin 8
+.output none
+.info The info window of the e2e issue.
+ISSUE
+  for i in $(seq 1 40); do echo "Line number $i of the small issue" >> "$work/small.issue"; done
+  "$vellum_build" "$work/small.issue" -o "$work/small-vellum" --template "$vellum" >/dev/null ||
+    fail "vellum-build could not make the small viewer"
+}
+
+case "$case_name" in
+  opens_on_menu)
+    start 80 25 "$vellum"
+    wait_for "Select with arrow keys, Enter to accept, Esc to cancel, Q to quit"
+    keys Down Down Enter
+    wait_row 25 " L: "
+    row 1 | grep -qF "<I>nfo, <M>enu" || fail "no title bar"
+    row 1 | grep -qF "§-" || fail "no section title in the title bar"
+    keys Escape
+    wait_for "Select with arrow keys"
+    keys q
+    wait_for "[exit 0]"
+    ;;
+  line_down)
+    start 80 25 "$vellum"
+    wait_for "Select with arrow keys"
+    keys Escape
+    wait_row 25 " L:   23"
+    second=$(row 3)
+    keys Down
+    wait_row 25 " L:   24"
+    [ "$(row 2)" = "$second" ] || fail "line 2 of the page did not move up to row 2"
+    keys PageDown
+    wait_row 25 " L:   46"
+    keys End
+    wait_row 25 "100%"
+    keys Home
+    wait_row 25 " L:   23"
+    keys Q
+    wait_for "[exit 0]"
+    ;;
+  quit_prompt_and_restore)
+    small_issue
+    start 80 25 "$work/small-vellum"
+    wait_row 2 "Line number 1 of the small issue"
+    keys i
+    wait_for "The info window of the e2e issue."
+    keys x
+    wait_row 10 "Line number 9 of the small issue"
+    keys Escape
+    wait_row 25 "Quit? (Y/N) Y"
+    keys n
+    wait_row 25 " L:   23"
+    keys Escape
+    wait_row 25 "Quit? (Y/N) Y"
+    keys Enter
+    wait_for "[exit 0]"
+    # The screen is given back cleared: nothing of the viewer is left.
+    screen | grep -qF "Line number" && fail "the viewer's page is still on the screen"
+    ;;
+  colour_argument)
+    start 80 25 "$vellum" 19
+    wait_for "[exit 0]"
+    screen | grep -qF "Valid colours 0..18" || fail "no message for the argument 19"
+    ;;
+  rows_50)
+    start 80 50 "$vellum"
+    wait_for "Select with arrow keys"
+    wait_row 50 "Select with arrow keys"
+    keys Escape
+    wait_row 50 " L:   48"
+    keys PageDown
+    wait_row 50 " L:   95"
+    keys q
+    wait_for "[exit 0]"
+    ;;
+  no_menu_issue)
+    small_issue
+    start 80 25 "$work/small-vellum"
+    wait_row 2 "Line number 1 of the small issue"
+    row 1 | grep -qF "         <I>nfo" || fail "the title bar offers a menu"
+    keys m
+    keys Right
+    wait_row 2 "«      Line number 1 of"
+    for _ in 1 2 3 4 5 6 7; do keys Right; done
+    wait_row 2 "«ine number 1 of"
+    keys q
+    wait_for "[exit 0]"
+    ;;
+  *)
+    echo "unknown case $case_name" >&2
+    exit 2
+    ;;
+esac
+echo "ok ($case_name)"
