@@ -1,0 +1,237 @@
+#include "pc/host/sdl/sdl_host.h"
+
+#ifdef VELLUM_HAVE_SDL
+
+#include <SDL.h>
+#include <time.h>
+
+#include <cctype>
+#include <cstdint>
+#include <vector>
+
+#include "pc/exit_chain.h"
+#include "pc/host/sdl/sdl_keys.h"
+#include "pc/keyboard/keyboard.h"
+#include "pc/machine.h"
+#include "pc/vga/frame_rgb.h"
+
+namespace pc {
+namespace {
+
+unsigned long g_frames_shown = 0;
+
+uint64_t monotonic_ms() {
+  struct timespec ts;
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<uint64_t>(ts.tv_sec) * 1000 + static_cast<uint64_t>(ts.tv_nsec / 1000000);
+}
+
+std::string window_title() {
+  std::string name = has_machine() ? machine().program_name : "";
+  size_t slash = name.rfind('/');
+  if (slash != std::string::npos) name = name.substr(slash + 1);
+  for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return name.empty() ? "VELLUM" : name;
+}
+
+class SdlHost : public Host {
+ public:
+  ~SdlHost() override { shutdown(); }
+
+  bool open(std::string* error);
+
+  void present() override;
+  bool wait_input(int timeout_ms) override;
+  uint64_t now_ms() override { return monotonic_ms(); }
+  void sleep_ms(int ms) override;
+  void suspend() override;
+  void resume() override;
+  void shutdown() override;
+
+ private:
+  void show_picture();
+  void handle(const SDL_Event& e);
+  // Handles events for up to `timeout_ms` (-1: no limit), returning early
+  // at a key when `until_key`.
+  bool pump(int timeout_ms, bool until_key);
+
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Texture* texture_ = nullptr;
+  std::vector<uint32_t> rgb_ = std::vector<uint32_t>(kFrameWidth * kFrameHeight);
+  bool visible_ = false;
+  bool typed_text_pending_ = false;
+};
+
+bool SdlHost::open(std::string* error) {
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    if (error) *error = SDL_GetError();
+    return false;
+  }
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // signals go to our exit chain
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+  SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+  window_ = SDL_CreateWindow(window_title().c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 960, 720,
+                             SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
+  if (!window_) {
+    if (error) *error = SDL_GetError();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return false;
+  }
+  // Vsync only where the display says how fast it refreshes; otherwise
+  // (a dummy or virtual display) our own 70 Hz clock paces the frames.
+  SDL_DisplayMode mode;
+  bool knows_rate = SDL_GetWindowDisplayMode(window_, &mode) == 0 && mode.refresh_rate > 0;
+  Uint32 flags = knows_rate ? SDL_RENDERER_PRESENTVSYNC : 0;
+  renderer_ = SDL_CreateRenderer(window_, -1, flags);
+  if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+  if (renderer_) texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                              kFrameWidth, kFrameHeight);
+  if (!renderer_ || !texture_) {
+    if (error) *error = SDL_GetError();
+    shutdown();
+    return false;
+  }
+  SDL_RenderSetLogicalSize(renderer_, 320, 240);  // 320 x 200 pixels at 4:3
+  SDL_StartTextInput();
+  return true;
+}
+
+void SdlHost::shutdown() {
+  if (texture_) SDL_DestroyTexture(texture_);
+  if (renderer_) SDL_DestroyRenderer(renderer_);
+  if (window_) {
+    SDL_DestroyWindow(window_);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  }
+  texture_ = nullptr, renderer_ = nullptr, window_ = nullptr;
+  visible_ = false;
+}
+
+void SdlHost::resume() {
+  if (!window_ || visible_) return;
+  SDL_ShowWindow(window_);
+  SDL_RaiseWindow(window_);
+  visible_ = true;
+}
+
+void SdlHost::suspend() {
+  if (!window_ || !visible_) return;
+  SDL_HideWindow(window_);
+  visible_ = false;
+  pump(0, false);
+}
+
+void SdlHost::show_picture() {
+  if (!renderer_) return;
+  void* pixels = nullptr;
+  int pitch = 0;
+  if (frame_rgb(rgb_.data()) && SDL_LockTexture(texture_, nullptr, &pixels, &pitch) == 0) {
+    for (int y = 0; y < kFrameHeight; ++y) {
+      uint32_t* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(pixels) + y * pitch);
+      for (int x = 0; x < kFrameWidth; ++x) row[x] = 0xFF000000u | rgb_[y * kFrameWidth + x];
+    }
+    SDL_UnlockTexture(texture_);
+  }
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  SDL_RenderClear(renderer_);
+  SDL_Rect picture = {0, 0, 320, 240};
+  SDL_RenderCopy(renderer_, texture_, nullptr, &picture);
+  SDL_RenderPresent(renderer_);
+  ++g_frames_shown;
+}
+
+void SdlHost::present() {
+  if (!visible_) return;
+  show_picture();
+  pump(0, false);
+}
+
+void SdlHost::handle(const SDL_Event& e) {
+  PcKey key;
+  switch (e.type) {
+    case SDL_QUIT:
+      push_key(PcKey{0x1B, 0x01});  // closing the window counts as Esc
+      break;
+    case SDL_WINDOWEVENT:
+      if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
+        push_key(PcKey{0x1B, 0x01});
+      } else if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+        if (visible_) show_picture();
+      }
+      break;
+    case SDL_KEYDOWN:
+      if ((e.key.keysym.mod & KMOD_ALT) &&
+          (e.key.keysym.scancode == SDL_SCANCODE_RETURN || e.key.keysym.scancode == SDL_SCANCODE_KP_ENTER)) {
+        bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+        SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+      } else if (sdl_special_key(e.key.keysym, key)) {
+        push_key(key);
+      }
+      break;
+    case SDL_TEXTINPUT:
+      if (SDL_GetModState() & (KMOD_CTRL | KMOD_ALT)) break;  // already a special key
+      for (const char* c = e.text.text; *c; ++c)
+        if (sdl_text_key(*c, key)) push_key(key);
+      break;
+    default:
+      break;
+  }
+}
+
+bool SdlHost::pump(int timeout_ms, bool until_key) {
+  uint64_t deadline = timeout_ms < 0 ? UINT64_MAX : now_ms() + static_cast<uint64_t>(timeout_ms);
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) handle(e);
+  for (;;) {
+    if (until_key && key_in_buffer()) return true;
+    if (signal_pending()) return key_in_buffer();
+    uint64_t now = now_ms();
+    if (now >= deadline) return key_in_buffer();
+    // Wake at least every 100 ms to notice a signal.
+    int wait = static_cast<int>(deadline - now < 100 ? deadline - now : 100);
+    if (SDL_WaitEventTimeout(&e, wait)) {
+      handle(e);
+      while (SDL_PollEvent(&e)) handle(e);
+    }
+  }
+}
+
+bool SdlHost::wait_input(int timeout_ms) {
+  if (key_in_buffer()) return true;
+  return pump(timeout_ms, true);
+}
+
+void SdlHost::sleep_ms(int ms) {
+  if (ms > 0) pump(ms, false);
+}
+
+}  // namespace
+
+Host* make_sdl_host(std::string* error) {
+  SdlHost* host = new SdlHost();
+  if (!host->open(error)) {
+    delete host;
+    return nullptr;
+  }
+  return host;
+}
+
+unsigned long sdl_frames_shown() { return g_frames_shown; }
+
+}  // namespace pc
+
+#else  // no SDL in this build
+
+namespace pc {
+
+Host* make_sdl_host(std::string* error) {
+  if (error) *error = "this build has no SDL";
+  return nullptr;
+}
+
+unsigned long sdl_frames_shown() { return 0; }
+
+}  // namespace pc
+
+#endif

@@ -1,0 +1,143 @@
+#include "pc/host/termgfx/termgfx_host.h"
+
+#include <time.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "pc/exit_chain.h"
+#include "pc/keyboard/keyboard.h"
+#include "pc/machine.h"
+#include "pc/vga/frame_rgb.h"
+
+namespace pc {
+namespace {
+
+constexpr int kMinPictureMs = 33;  // at most 30 pictures a second
+constexpr int kEscDelayMs = 25;
+const char kEnter[] = "\x1b[?1049h\x1b[?25l\x1b[0m\x1b[2J";
+const char kLeave[] = "\x1b[0m\x1b[2J\x1b[?25h\x1b[?1049l";
+
+uint64_t monotonic_ms() {
+  struct timespec ts;
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<uint64_t>(ts.tv_sec) * 1000 + static_cast<uint64_t>(ts.tv_nsec / 1000000);
+}
+
+}  // namespace
+
+TermGfxHost::TermGfxHost(TerminalIo& io, bool palette256)
+    : io_(io), palette256_(palette256), rgb_(kFrameWidth * kFrameHeight) {}
+
+TermGfxHost::~TermGfxHost() { shutdown(); }
+
+uint64_t TermGfxHost::now_ms() { return monotonic_ms(); }
+
+void TermGfxHost::resume() {
+  if (active_ || !io_.is_open()) return;
+  if (!io_.enter_raw()) return;
+  io_.put(kEnter);
+  io_.flush();
+  shown_.clear();
+  columns_ = rows_ = 0;
+  active_ = true;
+}
+
+void TermGfxHost::suspend() {
+  if (!active_) return;
+  active_ = false;
+  io_.put(kLeave);
+  io_.flush();
+  io_.restore_modes();
+}
+
+void TermGfxHost::shutdown() {
+  if (!active_) return;
+  active_ = false;
+  io_.discard_output();
+  io_.write_now(kLeave, sizeof kLeave - 1);
+  io_.restore_modes();
+}
+
+void TermGfxHost::beep() {
+  if (!active_) return;
+  io_.put_char('\a');
+  io_.flush();
+}
+
+void TermGfxHost::present() {
+  if (!active_) return;
+  if (now_ms() - last_draw_ms_ < kMinPictureMs) {
+    held_back_ = true;  // drawn by the next wait when it falls due
+    return;
+  }
+  draw();
+}
+
+void TermGfxHost::draw() {
+  held_back_ = false;
+  last_draw_ms_ = now_ms();
+  int c = 80, r = 24;
+  io_.size(c, r);
+  if (c != columns_ || r != rows_) {
+    columns_ = c, rows_ = r;
+    layout_ = fit_half_blocks(c, r);
+    shown_.clear();
+    io_.put("\x1b[0m\x1b[2J");
+  }
+  if (!frame_rgb(rgb_.data())) return;
+  scale_to_cells(rgb_.data(), layout_, wanted_);
+  out_.clear();
+  diff_cells(layout_, shown_, wanted_, palette256_, out_);
+  if (!out_.empty()) {
+    out_ += "\x1b[0m";
+    io_.put(out_.data(), out_.size());
+    io_.flush();
+  }
+  shown_.swap(wanted_);
+  ++pictures_;
+}
+
+bool TermGfxHost::pump(int timeout_ms, bool until_key) {
+  uint64_t deadline = timeout_ms < 0 ? UINT64_MAX : now_ms() + static_cast<uint64_t>(timeout_ms);
+  uint8_t bytes[256];
+  for (;;) {
+    PcKey key;
+    while (decoder_.next_key(key)) push_key(key);
+    if (until_key && key_in_buffer()) return true;
+    uint64_t now = now_ms();
+    if (held_back_ && now - last_draw_ms_ >= kMinPictureMs) draw();
+    if (now >= deadline) return key_in_buffer();
+    uint64_t wait = deadline - now;
+    if (held_back_) wait = std::min<uint64_t>(wait, kMinPictureMs - (now - last_draw_ms_));
+    if (decoder_.pending()) wait = std::min<uint64_t>(wait, kEscDelayMs);
+    if (!active_) return key_in_buffer();  // not ours to read now
+    int n = io_.read_bytes(bytes, sizeof bytes, static_cast<int>(std::min<uint64_t>(wait, 1000000)));
+    if (n > 0) {
+      decoder_.feed(bytes, n);
+    } else if (n == 0 && decoder_.pending()) {
+      decoder_.timeout();
+    } else if (n < 0) {
+      return key_in_buffer();  // the terminal is gone
+    }
+    if (signal_pending()) return key_in_buffer();
+  }
+}
+
+bool TermGfxHost::wait_input(int timeout_ms) {
+  if (key_in_buffer()) return true;
+  return pump(timeout_ms, true);
+}
+
+void TermGfxHost::sleep_ms(int ms) {
+  if (ms > 0) pump(ms, false);
+}
+
+Host* make_termgfx_host() {
+  TerminalIo& io = shared_terminal_io();
+  if (!io.is_open() && !io.open_controlling()) return nullptr;
+  bool palette256 = has_machine() && machine().settings.colours == ColourDepth::Palette256;
+  return new TermGfxHost(io, palette256);
+}
+
+}  // namespace pc

@@ -1,0 +1,59 @@
+// Mode 13h in a terminal without a display: the frame drawn with half-block
+// characters in direct colour, scaled to fit, only changed cells sent and
+// at most 30 pictures a second; keys decoded from the terminal's bytes.
+// The terminal is taken in resume() and given back in suspend() and
+// shutdown(), so it can take turns with the text host on the same terminal.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "pc/host/host.h"
+#include "pc/host/terminal/key_decoder.h"
+#include "pc/host/terminal/terminal_io.h"
+#include "pc/host/termgfx/halfblock_picture.h"
+
+namespace pc {
+
+class TermGfxHost : public Host {
+ public:
+  explicit TermGfxHost(TerminalIo& io, bool palette256 = false);
+  ~TermGfxHost() override;
+
+  void present() override;
+  bool wait_input(int timeout_ms) override;
+  uint64_t now_ms() override;
+  void sleep_ms(int ms) override;
+  void beep() override;
+  void suspend() override;
+  void resume() override;
+  void shutdown() override;
+
+  uint64_t pictures_drawn() const { return pictures_; }
+
+ private:
+  void draw();
+  // Reads and decodes keys for up to `timeout_ms`; stops early at a key
+  // when `until_key`. Draws a held-back picture when it falls due.
+  bool pump(int timeout_ms, bool until_key);
+
+  TerminalIo& io_;
+  bool palette256_;
+  bool active_ = false;
+  KeyDecoder decoder_;
+  std::vector<HalfBlockCell> shown_, wanted_;
+  std::vector<uint32_t> rgb_;
+  std::string out_;
+  HalfBlockLayout layout_;
+  int columns_ = 0, rows_ = 0;
+  bool held_back_ = false;  // a present came too soon after the last picture
+  uint64_t last_draw_ms_ = 0;
+  uint64_t pictures_ = 0;
+};
+
+// The terminal-graphics host on the process's terminal; nullptr when there
+// is none.
+Host* make_termgfx_host();
+
+}  // namespace pc
