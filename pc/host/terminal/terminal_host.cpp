@@ -70,6 +70,8 @@ uint64_t monotonic_ms() {
 
 TerminalHost::TerminalHost(TerminalIo& io) : io_(io) {}
 
+TerminalHost::TerminalHost(std::unique_ptr<TerminalIo> io) : owned_io_(std::move(io)), io_(*owned_io_) {}
+
 TerminalHost::~TerminalHost() { shutdown(); }
 
 bool TerminalHost::start() {
@@ -326,15 +328,11 @@ Host* make_terminal_host() {
 }
 
 TerminalHost* make_terminal_host_on(int fd) {
-  TerminalIo* io = new TerminalIo();  // lives as long as the process, as the shared one does
-  if (!io->open_fd(fd, false)) {
-    delete io;
-    return nullptr;
-  }
-  TerminalHost* host = new TerminalHost(*io);
+  auto io = std::make_unique<TerminalIo>();
+  if (!io->open_fd(fd, false)) return nullptr;
+  TerminalHost* host = new TerminalHost(std::move(io));
   if (!host->start()) {
     delete host;
-    delete io;
     return nullptr;
   }
   return host;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "pc/host/host.h"
 #include "pc/host/terminal/key_decoder.h"
@@ -16,6 +17,8 @@ namespace pc {
 class TerminalHost : public Host {
  public:
   explicit TerminalHost(TerminalIo& io);
+  // A host that owns its terminal (one opened on a pty).
+  explicit TerminalHost(std::unique_ptr<TerminalIo> io);
   ~TerminalHost() override;
 
   // Takes the terminal over (raw mode, alternate screen); false when `io`
@@ -50,6 +53,7 @@ class TerminalHost : public Host {
   void move_keys();
   void show_too_small();
 
+  std::unique_ptr<TerminalIo> owned_io_;
   TerminalIo& io_;
   TerminalSetup setup_;
   ScreenWriter writer_;
