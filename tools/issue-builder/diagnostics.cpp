@@ -4,8 +4,13 @@ namespace builder {
 
 std::string FormatDiagnostic(const Diagnostic& diagnostic) {
   std::string text = diagnostic.place.file;
-  if (diagnostic.place.line > 0) text += ":" + std::to_string(diagnostic.place.line);
-  return text + ": " + diagnostic.message;
+  if (diagnostic.place.line > 0) {
+    text.append(":");
+    text.append(std::to_string(diagnostic.place.line));
+  }
+  text.append(": ");
+  text.append(diagnostic.message);
+  return text;
 }
 
 }  // namespace builder

@@ -51,9 +51,11 @@ std::string RunCharacterToken(uint8_t b) {
 }
 
 // A text line must not read as a comment or a directive.
-std::string ProtectLineStart(std::string text) {
-  if (!text.empty() && (text[0] == '#' || text[0] == '.')) text.insert(0, "\\");
-  return text;
+std::string ProtectLineStart(const std::string& text) {
+  if (text.empty() || (text[0] != '#' && text[0] != '.')) return text;
+  std::string escaped(1, '\\');
+  escaped.append(text);
+  return escaped;
 }
 
 std::string TextLineAsSource(const uint8_t* block, int p, bool expandCodes) {
@@ -79,8 +81,8 @@ std::string RunLineAsSource(const uint8_t* block, int offset) {
     RunState run;
     bool complete;
     if (ReadRun(block, position, kind, 0, run, complete) == 0 || !complete) break;
-    if (kind == kRunLineWithAttributes) out += " " + HexByte(run.Attr);
-    out += " " + RunCharacterToken(run.Char) + " " + std::to_string(run.Count);
+    if (kind == kRunLineWithAttributes) out.append(" ").append(HexByte(run.Attr));
+    out.append(" ").append(RunCharacterToken(run.Char)).append(" ").append(std::to_string(run.Count));
     shown.insert(shown.end(), run.Count, run.Char);
   }
   // A plain run line that the builder would store exactly so from its text
@@ -113,13 +115,15 @@ const char* OutputName(uint8_t options) {
 void DumpTables(std::string& out, int n) {
   out += "# line table (offset of each line in its block):\n";
   for (int first = 1; first <= n; first += 10) {
-    out += "#   " + std::to_string(first) + ":";
-    for (int line = first; line < first + 10 && line <= n; ++line) out += " " + std::to_string(LineOffset(line));
-    out += "\n";
+    out.append("#   ").append(std::to_string(first)).append(":");
+    for (int line = first; line < first + 10 && line <= n; ++line)
+      out.append(" ").append(std::to_string(LineOffset(line)));
+    out.append("\n");
   }
-  out += "# section table:";
-  for (int i = 1; i <= SectionCount() && i <= kMaxSections; ++i) out += " " + std::to_string(SectionStart(i));
-  out += "\n";
+  out.append("# section table:");
+  for (int i = 1; i <= SectionCount() && i <= kMaxSections; ++i)
+    out.append(" ").append(std::to_string(SectionStart(i)));
+  out.append("\n");
 }
 
 }  // namespace

@@ -251,7 +251,11 @@ Diagnostics DescribeImageProblems(const std::vector<ImageProblem>& problems, con
                 " text block, offset " + std::to_string(LineOffset(p.index)) + "): ";
         break;
     }
-    out.push_back({{imagePath, 0}, where + p.message});
+    Diagnostic diagnostic;
+    diagnostic.place.file = imagePath;
+    diagnostic.message = where;
+    diagnostic.message.append(p.message);
+    out.push_back(std::move(diagnostic));
   }
   return out;
 }
