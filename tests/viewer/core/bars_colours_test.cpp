@@ -1,6 +1,7 @@
 #include "viewer/core/bars.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "tests/viewer/core/viewer_fixture.h"
 #include "viewer/core/colours.h"
@@ -106,21 +107,17 @@ TEST(ColourArgument, PicksTheScheme) {
 }
 
 TEST(ColourArgument, InvalidArgumentEndsWithTheMessage) {
-  EXPECT_EXIT(
-      {
-        ViewerMachine viewer(IssueText().Numbered(3).Source(), Machine(), {"19"});
-        testing::internal::CaptureStdout();
-        StartUp();
-      },
-      ::testing::ExitedWithCode(0), "");
-  testing::internal::CaptureStdout();
-  EXPECT_EXIT(
-      {
-        ViewerMachine viewer(IssueText().Numbered(3).Source(), Machine(), {"4x"});
-        StartUp();
-      },
-      ::testing::ExitedWithCode(0), "");
-  testing::internal::GetCapturedStdout();
+  for (const char* argument : {"19", "-1", "256", "4x"}) {
+    EXPECT_EXIT(
+        {
+          ViewerMachine viewer(IssueText().Numbered(3).Source(), Machine(), {argument});
+          dup2(2, 1);  // the message goes to standard output; the death test reads standard error
+          StartUp();
+          std::exit(7);  // not reached
+        },
+        ::testing::ExitedWithCode(0), "^\nValid colours 0\\.\\.18\n$")
+        << argument;
+  }
 }
 
 TEST(ColourScheme, NineteenAltCReturnToTheStart) {

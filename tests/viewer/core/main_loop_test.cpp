@@ -8,6 +8,7 @@
 #include "tests/viewer/core/viewer_fixture.h"
 #include "viewer/core/info_window.h"
 #include "viewer/core/issue_data.h"
+#include "viewer/core/video_setup.h"
 #include "viewer/output/search.h"
 #include "viewer/support/window_stack.h"
 
@@ -56,6 +57,31 @@ TEST(MainLoop, EveryScrollingKey) {
     // The position is rewritten after every key, ignored ones included.
     std::string figures = pc::text_row(25).substr(3, 5);
     EXPECT_EQ(std::stoi(figures), std::min(c.top + 23, 100)) << c.key;
+  }
+}
+
+// Every extended code and every ordinary key that opens no dialogue, on an
+// issue with every kind of line, from the start, the middle and the end.
+TEST(MainLoop, AnyKeyKeepsThePositionConsistent) {
+  IssueText t = SectionedIssue(3, 40);
+  t.Line("\\1Wide \\2line\\0 " + std::string(150, '=')).Line(".runs ─ 200");
+  ViewerMachine viewer(t.Source());
+  viewer.Keys("Esc");
+  StartUp();
+  const std::string dialogueKeys = "FRPTXIMQfrptximq\x1b";
+  for (int start : {0, 50, 100}) {
+    for (int extended = 0; extended <= 1; ++extended) {
+      for (int code = 0; code < 256; ++code) {
+        if (!extended && dialogueKeys.find(static_cast<char>(code)) != std::string::npos) continue;
+        if (extended && (code == 0x44 || code == 0x64)) continue;  // F10 (and 64h upper-cased) open the menu
+        Viewer->TopOffset = static_cast<uint16_t>(start);
+        Viewer->CurrentLine = static_cast<uint16_t>(start + 1);
+        EXPECT_TRUE(HandleKey(static_cast<uint8_t>(code), extended == 1));
+        EXPECT_EQ(Viewer->CurrentLine, Viewer->TopOffset + 1);
+        EXPECT_LE(Viewer->TopOffset, Viewer->LineCount);
+        EXPECT_LE(Viewer->HorizontalOffset, 193);
+      }
+    }
   }
 }
 
@@ -227,6 +253,18 @@ TEST(VideoSetUp, AdaptersAndRows) {
     Press("PgDn");
     EXPECT_EQ(Viewer->TopOffset, c.expectedRows - 3);
   }
+}
+
+// After a child program left mode 13h on, the set-up brings text mode back.
+TEST(VideoSetUp, LeavesGraphicsModeForText) {
+  ViewerMachine viewer(IssueText().Numbered(100).Source(), Machine(pc::Adapter::Vga, 50));
+  StartUp();
+  pc::set_video_mode(0x13);
+  SetupVideo();
+  EXPECT_TRUE(pc::is_text_mode());
+  EXPECT_EQ(Viewer->ScreenRows, 25);
+  EXPECT_EQ(pc::cursor_look(), pc::CursorLook::Hidden);
+  EXPECT_FALSE(pc::machine().video.blink);
 }
 
 }  // namespace
