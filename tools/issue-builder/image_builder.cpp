@@ -18,7 +18,7 @@ void PutWord(uint8_t* index, int offset, uint16_t value) {
 // A string field: length byte, the characters, the unused rest left "I".
 void PutString(uint8_t* index, int offset, const Bytes& text) {
   index[offset] = static_cast<uint8_t>(text.size());
-  std::memcpy(index + offset + 1, text.data(), text.size());
+  if (!text.empty()) std::memcpy(index + offset + 1, text.data(), text.size());
 }
 
 struct PlacedLine {
