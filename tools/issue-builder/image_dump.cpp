@@ -126,6 +126,16 @@ void DumpTables(std::string& out, int n) {
   out.append("\n");
 }
 
+// Bytes taken by the lines first..last of one block (0 for none): up to
+// the end of the last of them, as far as that can be read.
+int BytesUsed(int first, int last) {
+  if (last < first) return 0;
+  LineStart start;
+  if (!LocateLine(last, start)) return 0;
+  LineScan scan = ScanLine(start.Block, start.Offset, DictionaryFlag() != 0, true, nullptr);
+  return scan.Terminated ? scan.EndOffset + 1 : kTextBlockSize;
+}
+
 }  // namespace
 
 std::string LineAsSource(int n) {
@@ -147,6 +157,8 @@ std::string DumpImage(const uint8_t* image) {
   int t = BlockEnd1() <= n ? BlockEnd1() : n;
   out += "# issue image: " + std::to_string(n) + " lines; the first text block holds lines 1 to " +
          std::to_string(t) + "\n";
+  out.append("# bytes used: first text block ").append(std::to_string(BytesUsed(1, t)));
+  out.append(", second ").append(std::to_string(BytesUsed(t + 1, n))).append(", of 64512 each\n");
   DumpTables(out, n);
   out += ".title " + FieldText(IssueTitle()) + "\n";
   out += ".margin " + std::to_string(LeftMargin()) + "\n";
