@@ -2,6 +2,7 @@
 // it does:
 //   args FILE [WORDS...]    writes each later argument to FILE, one a line
 //   print WORDS...          writes the words to standard output
+//   show MS WORDS...        writes the words, then waits MS milliseconds
 //   rss ADDRESS FILE        writes the parent's resident kB of the mapping
 //                           that holds ADDRESS (hex) to FILE ("none": unmapped)
 //   truncate FILE           cuts FILE to nothing
@@ -74,6 +75,13 @@ int main(int argc, char** argv) {
   std::string what = argv[1];
   if (what == "args" && argc >= 3) return write_args(argc, argv);
   if (what == "print") return print_words(argc, argv);
+  if (what == "show" && argc >= 3) {
+    for (int i = 3; i < argc; ++i) std::printf("%s%s", i > 3 ? " " : "", argv[i]);
+    std::printf("\n");
+    std::fflush(stdout);
+    usleep(static_cast<useconds_t>(std::atoi(argv[2])) * 1000);
+    return 0;
+  }
   if (what == "rss" && argc == 4) return parent_rss(argv[2], argv[3]);
   if (what == "truncate" && argc == 3) return truncate(argv[2], 0) == 0 ? 0 : 1;
   if (what == "term-parent" && argc == 3) return term_parent(argv[2]);

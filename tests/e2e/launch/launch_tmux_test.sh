@@ -1,0 +1,130 @@
+#!/usr/bin/env bash
+# One end-to-end case of running a linked program from the viewer in tmux:
+#   launch_tmux_test.sh CASE VELLUM VELLUM_BUILD CHILD_PROBE
+# The issue of each case has one link on its second page; the reader goes
+# there, presses X and must come back to that page.
+set -u
+case_name=$1
+vellum=$2
+vellum_build=$3
+probe=$4
+
+work=$(mktemp -d)
+socket="$work/tmux.sock"
+session="vellum-launch"
+swap="$work/swap"
+mkdir -p "$swap"
+tmux_() { tmux -S "$socket" "$@"; }
+cleanup() {
+  tmux_ kill-server 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "FAIL ($case_name): $*" >&2
+  echo "--- screen ---" >&2
+  tmux_ capture-pane -p -t "$session" >&2 2>/dev/null
+  exit 1
+}
+
+screen() { tmux_ capture-pane -p -t "$session"; }
+row() { screen | sed -n "$1p"; }
+keys() { tmux_ send-keys -t "$session" "$@"; }
+
+wait_for() {
+  local text=$1
+  for _ in $(seq 1 100); do
+    screen | grep -qF -- "$text" && return 0
+    sleep 0.05
+  done
+  fail "the screen never showed: $text"
+}
+
+wait_row() {
+  local n=$1 text=$2
+  for _ in $(seq 1 100); do
+    row "$n" | grep -qF -- "$text" && return 0
+    sleep 0.05
+  done
+  fail "row $n never showed: $text (it shows: $(row "$n"))"
+}
+
+# An issue whose line 30 is the link `$1`; the probe is found on the PATH.
+make_viewer() {
+  {
+    printf '.title Launch e2e issue\n.margin 8\n.output none\n'
+    for i in $(seq 1 29); do echo "Line $i of the launch issue"; done
+    echo "$1"
+    for i in $(seq 31 60); do echo "Line $i of the launch issue"; done
+  } > "$work/launch.issue"
+  "$vellum_build" "$work/launch.issue" -o "$work/viewer" --template "$vellum" >/dev/null ||
+    fail "vellum-build could not make the viewer"
+}
+
+# Starts the viewer in an 80x25 pane with the probe's folder on the PATH.
+start() {
+  local ems_kb=$1
+  tmux_ -f /dev/null new-session -d -s "$session" -x 80 -y 25 \
+    "env VELLUM_DISPLAY=terminal VELLUM_EMS_KB=$ems_kb VELLUM_SWAP_DIR=$swap PATH=$(dirname "$probe"):/usr/bin:/bin $work/viewer; echo \"[exit \$?]\"; sleep 30"
+  tmux_ set-option -t "$session" status off >/dev/null
+  wait_row 2 "Line 1 of the launch issue"
+  keys PageDown
+  wait_row 2 "Line 23 of the launch issue"
+}
+
+back_on_the_page() {
+  wait_row 2 "Line 23 of the launch issue"
+  wait_row 9 "Run the probe"
+  row 1 | grep -qF "Launch e2e issue" || fail "no title bar after the run"
+}
+
+case "$case_name" in
+  run_and_return)
+    make_viewer "[X:CHILD_PROBE show 1500 hello from the child]Run the probe"
+    start 4096
+    keys X
+    wait_for "hello from the child"
+    wait_row 24 "Press any key to return to text viewer"
+    row 1 | grep -qF "Executing CHILD_PROBE" || fail "no Executing line"
+    keys Space
+    back_on_the_page
+    keys q
+    wait_for "[exit 0]"
+    ;;
+  swap_file_during_the_run)
+    make_viewer "[X:CHILD_PROBE show 1500 the viewer is on disk]Run the probe"
+    start 0
+    keys X
+    wait_for "the viewer is on disk"
+    [ -f "$swap/zkswap1.\$\$\$" ] || fail "no swap file while the child runs"
+    [ "$(stat -c %a "$swap/zkswap1.\$\$\$")" = 600 ] || fail "the swap file is not private"
+    wait_row 24 "Press any key to return to text viewer"
+    [ -z "$(ls -A "$swap")" ] || fail "the swap file outlived the run: $(ls -A "$swap")"
+    keys Space
+    back_on_the_page
+    keys q
+    wait_for "[exit 0]"
+    ;;
+  sigterm_during_the_run)
+    make_viewer "[X:CHILD_PROBE term-parent $work/survived]Run the probe"
+    start 0
+    keys X
+    wait_for "[exit 143]"
+    [ -z "$(ls -A "$swap")" ] || fail "a swap file outlived the viewer: $(ls -A "$swap")"
+    [ ! -e "$work/survived" ] || fail "the child was not ended with the viewer"
+    ;;
+  not_found)
+    make_viewer "[X:NOSUCHPROG]Run the probe"
+    start 4096
+    keys X
+    wait_row 10 "NOSUCHPROG not found.  Press any key."
+    [ "$(row 10)" = "$(printf '%21s' '')NOSUCHPROG not found.  Press any key." ] || fail "the message is not centred"
+    keys Space
+    back_on_the_page
+    ;;
+  *)
+    fail "unknown case"
+    ;;
+esac
+echo "ok ($case_name)"
