@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <linux/lp.h>
 #include <poll.h>
+#include <pthread.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/ioctl.h>
@@ -117,8 +118,6 @@ bool start_command(PrinterState& p) {
 
   int pipe_fds[2];
   if (pipe2(pipe_fds, O_CLOEXEC) != 0) return false;
-  // A command that ends early must give write errors, not end this program.
-  signal(SIGPIPE, SIG_IGN);
 
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
@@ -167,6 +166,26 @@ bool ensure_open(PrinterState& p) {
       return start_command(p);
   }
   return false;
+}
+
+// A write to a pipe or FIFO whose reader has gone must give an error, not
+// end this program: SIGPIPE is held back for the write and the one it
+// raised is taken away again. (Ignoring it instead would pass the ignoring
+// on to every program started later.)
+ssize_t write_without_sigpipe(int fd, const uint8_t* bytes, size_t count) {
+  sigset_t pipe_only, old;
+  sigemptyset(&pipe_only);
+  sigaddset(&pipe_only, SIGPIPE);
+  pthread_sigmask(SIG_BLOCK, &pipe_only, &old);
+  ssize_t n = write(fd, bytes, count);
+  int saved = errno;
+  if (n < 0 && errno == EPIPE) {
+    struct timespec zero = {0, 0};
+    sigtimedwait(&pipe_only, nullptr, &zero);
+  }
+  pthread_sigmask(SIG_SETMASK, &old, nullptr);
+  errno = saved;
+  return n;
 }
 
 bool writable_now(int fd) {
@@ -283,7 +302,7 @@ bool printer_write(const uint8_t* bytes, size_t count) {
   int64_t last_progress = real_ms();
   size_t done = 0;
   while (done < count) {
-    ssize_t n = write(p.fd, bytes + done, count - done);
+    ssize_t n = write_without_sigpipe(p.fd, bytes + done, count - done);
     if (n > 0) {
       done += static_cast<size_t>(n);
       last_progress = real_ms();

@@ -1,4 +1,5 @@
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -146,6 +147,13 @@ TEST(PrinterChannel, CommandThatEndsEarlyGivesWriteErrors) {
   for (int i = 0; i < 4 && ok; ++i) ok = write_text(lots);
   EXPECT_FALSE(ok);  // and the program is still here: no SIGPIPE
   pc::printer_end_job();
+  // ... without ignoring the signal, which later children would inherit.
+  struct sigaction sa;
+  sigaction(SIGPIPE, nullptr, &sa);
+  EXPECT_EQ(sa.sa_handler, SIG_DFL);
+  sigset_t pending;
+  sigpending(&pending);
+  EXPECT_FALSE(sigismember(&pending, SIGPIPE));
 }
 
 TEST(PrinterChannel, PrinterThatStopsTakingBytesDoesNotHang) {
