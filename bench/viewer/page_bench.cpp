@@ -20,6 +20,7 @@
 #include "viewer/core/page_display.h"
 #include "viewer/core/scrolling.h"
 #include "viewer/core/viewer_state.h"
+#include "viewer/output/output_startup.h"
 #include "viewer/support/start_up.h"
 
 namespace {
@@ -56,6 +57,7 @@ struct Viewing {
   pc::MachineGuard guard;
   std::vector<uint8_t> image = BuildImage(ArticleSource(40));
   explicit Viewing(pc::Settings settings) : guard(settings) {
+    OutputStartUp();
     SupportUnitsStartUp();
     char name[] = "vellum";
     char* argv[] = {name, nullptr};
@@ -79,6 +81,24 @@ void BM_RedrawPage(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_RedrawPage)->Arg(25)->Arg(50);
+
+// From a fresh machine to the first screen: the units started, the issue
+// copied into the memory block, the page drawn and presented.
+void BM_StartUpToFirstScreen(benchmark::State& state) {
+  std::vector<uint8_t> image = BuildImage(ArticleSource(40));
+  for (auto _ : state) {
+    pc::MachineGuard guard(Rows(50));
+    OutputStartUp();
+    SupportUnitsStartUp();
+    char name[] = "vellum";
+    char* argv[] = {name, nullptr};
+    ViewerUnitStartUp(1, argv);
+    LoadIssueImage(image.data());
+    StartUp();
+    pc::present();
+  }
+}
+BENCHMARK(BM_StartUpToFirstScreen)->Unit(benchmark::kMicrosecond);
 
 // A pty: the viewer's terminal host writes to its slave side, the master
 // side is drained after every present.

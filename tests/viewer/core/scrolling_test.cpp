@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/viewer/core/viewer_fixture.h"
+#include "viewer/core/bars.h"
 #include "viewer/core/main_loop.h"
 #include "viewer/core/page_display.h"
 
@@ -58,6 +59,20 @@ TEST(Scrolling, PageMovesAtTheEdges) {
                                : "";
     EXPECT_EQ(pc::text_row(2), expected);
   }
+}
+
+// The last page after PageDown: line N and blank rows below it.
+TEST(Scrolling, LastPageGolden) {
+  ViewerMachine viewer(IssueText().Numbered(30).Source());
+  StartUp();
+  PageDown();
+  ShowPosition();  // as the main loop does after the key
+  ExpectTop(22);
+  core_test::ExpectScreen("page_down_to_the_last_page");
+  PageDown();  // line N is on screen: nothing moves
+  ExpectTop(22);
+  PageUp();
+  ExpectTop(0);
 }
 
 TEST(Scrolling, HorizontalLimits) {
