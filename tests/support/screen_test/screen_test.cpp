@@ -5,6 +5,7 @@
 //   screen_test [--log FILE]   also appends each key's codes and name to FILE
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "pc/crt/crt.h"
 #include "pc/exit_chain.h"
@@ -28,6 +29,24 @@ const char* const kColourNames[16] = {"black",      "blue",        "green",     
                                       "light red",  "light magenta", "yellow",   "white"};
 
 std::FILE* g_log = nullptr;
+
+// A readable name of a character key: the key for the few control
+// characters that have one, C- and the letter for the others.
+std::string CharacterName(uint8_t ch) {
+  struct Named {
+    uint8_t ch;
+    const char* name;
+  };
+  static const Named kNamed[] = {{0x0D, "Enter"}, {0x0A, "C-Enter"}, {0x08, "Backspace"}, {0x09, "Tab"},
+                                 {0x1B, "Esc"},   {0x20, "Space"},   {0x7F, "C-Backspace"}};
+  for (const Named& n : kNamed)
+    if (n.ch == ch) return n.name;
+  if (ch >= 1 && ch <= 26) return std::string("C-") + static_cast<char>('a' + ch - 1);
+  if (ch > 0x20 && ch < 0x7F) return std::string(1, static_cast<char>(ch));
+  char hex[8];
+  std::snprintf(hex, sizeof hex, "char %02X", ch);
+  return hex;
+}
 
 void DrawColours() {
   FramedArea(1, 2, 40, 19, 15, 1, FrameDouble);
@@ -70,8 +89,7 @@ void DrawBars() {
 void EchoKey(uint8_t ch, bool extended) {
   pc::PcKey key{extended ? uint8_t{0} : ch, extended ? ch : uint8_t{0}};
   char text[64];
-  std::string name = extended ? pc::key_name(key) : (ch >= 0x20 && ch < 0x7F ? std::string(1, static_cast<char>(ch))
-                                                                            : pc::key_name(key));
+  std::string name = extended ? pc::key_name(key) : CharacterName(ch);
   if (extended)
     std::snprintf(text, sizeof text, "00/%02X %s", ch, name.c_str());
   else

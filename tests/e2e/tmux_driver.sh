@@ -1,0 +1,78 @@
+# Helpers for driving a program in a real tmux: a private server per test,
+# keys through send-keys, the screen through capture-pane. Sourced by the
+# e2e scripts. Exit status 77 means "skipped" (no tmux here).
+
+command -v tmux >/dev/null 2>&1 || { echo "tmux is not installed: skipped"; exit 77; }
+
+E2E_SOCKET="vellum-e2e-$$"
+E2E_DIR=$(mktemp -d "${TMPDIR:-/tmp}/vellum-e2e.XXXXXX")
+E2E_FAILURES=0
+
+e2e_cleanup() {
+  tmux -L "$E2E_SOCKET" kill-server >/dev/null 2>&1
+  rm -rf "$E2E_DIR"
+}
+trap e2e_cleanup EXIT
+
+tm() { tmux -L "$E2E_SOCKET" "$@"; }
+
+# Starts a session of 80 x 25 running the command line "$1" in an
+# interactive shell without start-up files, so job control works.
+e2e_start_shell() {
+  tm -f /dev/null new-session -d -s e2e -x "${E2E_COLUMNS:-80}" -y "${E2E_ROWS:-25}" \
+    "env -i PATH=\"$PATH\" HOME=\"$E2E_DIR\" TERM=tmux-256color PS1='$ ' bash --norc --noprofile -i"
+  tm set-option -t e2e status off >/dev/null
+  e2e_wait_for '\$' || { echo "FAIL: the shell did not start"; exit 1; }
+}
+
+e2e_type() { tm send-keys -t e2e -l "$1"; }
+e2e_keys() { tm send-keys -t e2e "$@"; }
+e2e_hex() { tm send-keys -t e2e -H "$@"; }
+e2e_screen() { tm capture-pane -p -t e2e "$@"; }
+
+# Waits (up to 10 s) until the screen shows the extended regular expression.
+e2e_wait_for() {
+  local i
+  for i in $(seq 1 200); do
+    e2e_screen | grep -Eq -- "$1" && return 0
+    sleep 0.05
+  done
+  return 1
+}
+
+# Waits until a file has at least N lines.
+e2e_wait_lines() {
+  local file=$1 count=$2 i
+  for i in $(seq 1 200); do
+    [ -f "$file" ] && [ "$(wc -l <"$file")" -ge "$count" ] && return 0
+    sleep 0.05
+  done
+  return 1
+}
+
+# The pid of the program the pane's shell runs in the foreground.
+e2e_program_pid() {
+  local shell_pid
+  shell_pid=$(tm list-panes -t e2e -F '#{pane_pid}')
+  pgrep -P "$shell_pid" | head -n 1
+}
+
+check() {  # check DESCRIPTION COMMAND...
+  local what=$1
+  shift
+  if "$@"; then
+    echo "ok: $what"
+  else
+    echo "FAIL: $what"
+    E2E_FAILURES=$((E2E_FAILURES + 1))
+  fi
+}
+
+e2e_finish() {
+  if [ "$E2E_FAILURES" -ne 0 ]; then
+    echo "--- screen at the end:"
+    e2e_screen
+    exit 1
+  fi
+  exit 0
+}
