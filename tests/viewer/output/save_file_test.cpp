@@ -130,6 +130,11 @@ TEST(SaveToFile, WriteAndCreateErrors) {
     Save(m, "W", "/nonexistent-dir/x.txt", "Esc");
     EXPECT_TRUE(m.host->Showed("  Cannot create /nonexistent-dir/x.txt.  Press Esc.  "));
   }
+  {
+    OutputMachine m(issue.Source());  // nothing can be created here, not even by root
+    Save(m, "W", "/proc/vellum-save.txt", "Esc");
+    EXPECT_TRUE(m.host->Showed("  Cannot create /proc/vellum-save.txt.  Press Esc.  "));
+  }
   if (geteuid() != 0) {  // root writes into read-only directories
     OutputMachine m(issue.Source());
     TempDir dir;
