@@ -194,7 +194,7 @@ case_stop() {
   check "continued: the glyphs are back" e2e_wait_for "α ß Γ π"
   e2e_keys C-q
   # A stopped job leaves the rest of its command line: read the modes again.
-  e2e_wait_for '^\$ $' >/dev/null
+  e2e_wait_for '^\$ ?$' >/dev/null
   e2e_type "echo rc=\$? > $D/rc; stty -g > $D/after"
   e2e_keys Enter
   wait_rc
