@@ -3,11 +3,13 @@
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "pc/dos/dos_drives.h"
+#include "pc/dos/dos_exec.h"
 #include "pc/dos/memory_block.h"
 #include "pc/ems/ems.h"
 #include "pc/exit_chain.h"
@@ -214,11 +216,15 @@ TEST(SwapEngine, SwapOutFailureRunsNothing) {
 // back: the child sees none of them resident in its parent.
 TEST(SwapEngine, BlockIsReleasedWhileTheChildRuns) {
   SwapFixture f(kNoEms, 300000);
-  ASSERT_TRUE(SwapInit(f.top(), f.swap_name()));
   std::string report = f.dir() / "rss";
   char line[200];
   std::snprintf(line, sizeof line, "rss %lx %s", reinterpret_cast<unsigned long>(SwapBoundary() + 65536),
                 report.c_str());
+  // Run beside the resident viewer, the child sees the pages in use.
+  ASSERT_EQ(pc::dos::exec_program(CHILD_PROBE_PATH, line), 0);
+  std::string beside = test_support::read_file(report);
+  EXPECT_GT(std::atoi(beside.c_str()), 200) << beside;
+  ASSERT_TRUE(SwapInit(f.top(), f.swap_name()));
   f.snapshot();
   ASSERT_EQ(SwapExec(SwapFixture::probe(), Str(line)), 0);
   EXPECT_EQ(test_support::read_file(report), "0\n");
