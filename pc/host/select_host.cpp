@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "pc/exit_chain.h"
 #include "pc/host/headless/headless_host.h"
 #include "pc/host/host.h"
 #include "pc/host/sdl/sdl_host.h"
@@ -35,9 +36,13 @@ Host* make_graphics_host() {
       std::fprintf(stderr, "%s: no SDL window (%s); using the terminal\n", program(), error.c_str());
   }
   Host* terminal = make_termgfx_host();
-  if (!terminal)
-    std::fprintf(stderr, "%s: no window and no terminal to show graphics in; running without a picture\n",
+  if (!terminal) {
+    // Nothing could show the picture or bring a key: running on would
+    // animate unseen for ever.
+    std::fprintf(stderr, "%s: no window and no terminal to show graphics in (VELLUM_DISPLAY=headless runs without one)\n",
                  program());
+    terminate(1);
+  }
   return terminal;
 }
 

@@ -59,6 +59,8 @@ class SdlHost : public Host {
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
   std::vector<uint32_t> rgb_ = std::vector<uint32_t>(kFrameWidth * kFrameHeight);
+  std::vector<uint32_t> shown_;  // the picture last sent to the window
+  bool damaged_ = true;          // the window needs drawing whatever the picture
   bool visible_ = false;
   bool typed_text_pending_ = false;
 };
@@ -113,6 +115,7 @@ void SdlHost::resume() {
   SDL_ShowWindow(window_);
   SDL_RaiseWindow(window_);
   visible_ = true;
+  damaged_ = true;
 }
 
 void SdlHost::suspend() {
@@ -126,7 +129,11 @@ void SdlHost::show_picture() {
   if (!renderer_) return;
   void* pixels = nullptr;
   int pitch = 0;
-  if (frame_rgb(rgb_.data()) && SDL_LockTexture(texture_, nullptr, &pixels, &pitch) == 0) {
+  if (!frame_rgb(rgb_.data())) return;
+  if (rgb_ == shown_ && !damaged_) return;  // the same picture is still on the window
+  damaged_ = false;
+  shown_ = rgb_;
+  if (SDL_LockTexture(texture_, nullptr, &pixels, &pitch) == 0) {
     for (int y = 0; y < kFrameHeight; ++y) {
       uint32_t* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(pixels) + y * pitch);
       for (int x = 0; x < kFrameWidth; ++x) row[x] = 0xFF000000u | rgb_[y * kFrameWidth + x];
@@ -157,6 +164,7 @@ void SdlHost::handle(const SDL_Event& e) {
       if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
         push_key(PcKey{0x1B, 0x01});
       } else if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+        damaged_ = true;
         if (visible_) show_picture();
       }
       break;
