@@ -1,18 +1,13 @@
 #include "viewer/core/viewer_state.h"
 
-#include <cstdio>
-
 #include "pc/dos/memory_block.h"
-#include "pc/exit_chain.h"
+#include "viewer/support/fatal.h"
 
 ViewerState* Viewer = nullptr;
 
 void ViewerUnitStartUp(int argc, char** argv) {
   Viewer = pc::dos::new_record<ViewerState>();
-  if (!Viewer) {
-    std::fputs("vellum: not enough memory for the viewer\n", stderr);
-    pc::terminate(1);
-  }
+  if (!Viewer) FatalOutOfMemory();
   int arguments = argc > 1 ? argc - 1 : 0;
   Viewer->ArgumentCount = static_cast<uint8_t>(arguments > 255 ? 255 : arguments);
   if (arguments >= 1 && argv[1]) AppendText(Viewer->FirstArgument, argv[1]);
