@@ -1,0 +1,126 @@
+// Frames presented per second and CPU time per second of each host of mode
+// 13h while PLASMA animates: the headless host (virtual time), terminal
+// graphics on a pseudo-terminal, and an SDL window on SDL's dummy driver.
+#include <benchmark/benchmark.h>
+#include <pty.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <string>
+#include <thread>
+
+#include "examples/plasma/plasma.h"
+#include "pc/host/headless/headless_host.h"
+#include "pc/host/sdl/sdl_host.h"
+#include "pc/host/termgfx/termgfx_host.h"
+#include "pc/host/terminal/terminal_io.h"
+#include "pc/machine.h"
+
+namespace {
+
+double cpu_seconds() {
+  struct timespec ts;
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+  return ts.tv_sec + ts.tv_nsec / 1e9;
+}
+
+// The plasma up to its animation.
+void make_cloud() {
+  plasma::width = 320;
+  plasma::height = 200;
+  set_graphics_mode();
+  plasma::build_plasma_palette(plasma::palette);
+  write_dac(0, plasma::palette, 256);
+  plasma::subdivide(0, 0, 319, 199);
+}
+
+// `host_ms` milliseconds of host time of the animation loop.
+void animate_plasma(uint64_t host_ms) {
+  uint64_t end = pc::now_ms() + host_ms;
+  while (pc::now_ms() < end) {
+    rotate_palette(plasma::palette, 256);
+    write_dac(0, plasma::palette, 256);
+    delay_ms(20);
+  }
+}
+
+// Runs one second of host time per iteration and reports the rates.
+template <typename Frames>
+void measure(benchmark::State& state, Frames frames) {
+  double cpu = 0, host_seconds = 0;
+  unsigned long shown = 0;
+  make_cloud();
+  for (auto _ : state) {
+    unsigned long f0 = frames();
+    double c0 = cpu_seconds();
+    uint64_t t0 = pc::now_ms();
+    animate_plasma(1000);
+    host_seconds += (pc::now_ms() - t0) / 1000.0;
+    cpu += cpu_seconds() - c0;
+    shown += frames() - f0;
+  }
+  state.counters["frames_per_s"] = shown / host_seconds;
+  state.counters["cpu_ms_per_s"] = cpu * 1000 / host_seconds;
+}
+
+void BM_PlasmaHeadless(benchmark::State& state) {
+  pc::MachineGuard guard;
+  measure(state, [] { return static_cast<unsigned long>(pc::headless_host()->presents()); });
+}
+
+void BM_PlasmaTerminalGraphics(benchmark::State& state) {
+  int master = -1, slave = -1;
+  struct winsize size = {50, 160, 0, 0};  // rows, columns
+  if (openpty(&master, &slave, nullptr, nullptr, &size) != 0) {
+    state.SkipWithError("no pseudo-terminal");
+    return;
+  }
+  std::atomic<bool> done{false};
+  std::thread drain([&] {  // the terminal's side: read everything sent
+    char buf[65536];
+    while (!done) {
+      if (read(master, buf, sizeof buf) <= 0) break;
+    }
+  });
+  {
+    pc::MachineGuard guard;
+    pc::TerminalIo io;
+    io.open_fd(slave, false);
+    auto* host = new pc::TermGfxHost(io);
+    pc::machine().host.reset(host);
+    host->resume();
+    measure(state, [host] { return static_cast<unsigned long>(host->pictures_drawn()); });
+    state.counters["bytes_per_s"] = benchmark::Counter(static_cast<double>(io.bytes_sent()), benchmark::Counter::kIsRate);
+    host->shutdown();
+    pc::machine().host.reset(new pc::HeadlessHost());
+  }
+  done = true;
+  close(slave);
+  close(master);
+  drain.join();
+}
+
+void BM_PlasmaSdlDummy(benchmark::State& state) {
+  setenv("SDL_VIDEODRIVER", "dummy", 1);
+  pc::MachineGuard guard;
+  std::string error;
+  pc::Host* host = pc::make_sdl_host(&error);
+  if (!host) {
+    state.SkipWithError(("no SDL window: " + error).c_str());
+    return;
+  }
+  pc::machine().host.reset(host);
+  host->resume();
+  measure(state, [] { return pc::sdl_frames_shown(); });
+  pc::machine().host.reset(new pc::HeadlessHost());
+}
+
+BENCHMARK(BM_PlasmaHeadless)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PlasmaTerminalGraphics)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PlasmaSdlDummy)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();
