@@ -22,7 +22,7 @@ namespace {
 
 double cpu_seconds() {
   struct timespec ts;
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);  // the program's thread: not the pty reader
   return ts.tv_sec + ts.tv_nsec / 1e9;
 }
 
