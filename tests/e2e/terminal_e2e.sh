@@ -167,7 +167,8 @@ case_restore() {
 
 case_signals() {
   e2e_start_shell
-  for sig in TERM INT HUP; do
+  # SEGV and ABRT stand for a fatal error: the terminal is given back before the default action.
+  for sig in TERM INT HUP SEGV ABRT; do
     start_between_stty
     pid=$(e2e_program_pid)
     kill -"$sig" "$pid"

@@ -10,7 +10,8 @@ E2E_FAILURES=0
 
 e2e_cleanup() {
   tmux -L "$E2E_SOCKET" kill-server >/dev/null 2>&1
-  rm -rf "$E2E_DIR"
+  sleep 0.1
+  rm -rf "$E2E_DIR" 2>/dev/null
 }
 trap e2e_cleanup EXIT
 

@@ -230,7 +230,7 @@ void ScreenWriter::draw_row(int y, TerminalIo& out) {
       int run = 1;
       while (x + run < erase_from && is_blank(x + run, y) && pens_look_same_on_blank(pens_[cell(x + run, y)[1]], run_pen))
         ++run;
-      if (run >= 8) {
+      if (run >= 10) {  // shorter than erase-and-skip below that
         move_to(x, y, out);
         erase(x, y, run, false, out);
         x += run;
