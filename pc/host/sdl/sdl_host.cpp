@@ -62,7 +62,14 @@ class SdlHost : public Host {
   std::vector<uint32_t> shown_;  // the picture last sent to the window
   bool damaged_ = true;          // the window needs drawing whatever the picture
   bool visible_ = false;
-  bool typed_text_pending_ = false;
+  // With vsync a present waits for the display: at most one picture per
+  // refresh is sent (a later one is held back until due), and the time a
+  // present waited counts towards the delay that follows it, so that the
+  // programs' own pacing stays as written.
+  int refresh_interval_ms_ = 0;  // 0: no vsync
+  bool held_back_ = false;
+  uint64_t last_shown_ms_ = 0;
+  uint64_t last_wait_ms_ = 0;
 };
 
 bool SdlHost::open(std::string* error) {
@@ -85,6 +92,7 @@ bool SdlHost::open(std::string* error) {
   SDL_DisplayMode mode;
   bool knows_rate = SDL_GetWindowDisplayMode(window_, &mode) == 0 && mode.refresh_rate > 0;
   Uint32 flags = knows_rate ? SDL_RENDERER_PRESENTVSYNC : 0;
+  if (knows_rate) refresh_interval_ms_ = 1000 / mode.refresh_rate;
   renderer_ = SDL_CreateRenderer(window_, -1, flags);
   if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
   if (renderer_) texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
@@ -144,13 +152,21 @@ void SdlHost::show_picture() {
   SDL_RenderClear(renderer_);
   SDL_Rect picture = {0, 0, 320, 240};
   SDL_RenderCopy(renderer_, texture_, nullptr, &picture);
+  uint64_t before = now_ms();
   SDL_RenderPresent(renderer_);
+  last_shown_ms_ = now_ms();
+  last_wait_ms_ = last_shown_ms_ - before;
+  held_back_ = false;
   ++g_frames_shown;
 }
 
 void SdlHost::present() {
   if (!visible_) return;
-  show_picture();
+  if (refresh_interval_ms_ > 0 && now_ms() - last_shown_ms_ < static_cast<uint64_t>(refresh_interval_ms_)) {
+    held_back_ = true;
+  } else {
+    show_picture();
+  }
   pump(0, false);
 }
 
@@ -193,11 +209,17 @@ bool SdlHost::pump(int timeout_ms, bool until_key) {
   while (SDL_PollEvent(&e)) handle(e);
   for (;;) {
     if (until_key && key_in_buffer()) return true;
+    if (held_back_ && visible_ && now_ms() - last_shown_ms_ >= static_cast<uint64_t>(refresh_interval_ms_))
+      show_picture();
     if (signal_pending()) return key_in_buffer();
     uint64_t now = now_ms();
     if (now >= deadline) return key_in_buffer();
     // Wake at least every 100 ms to notice a signal.
     int wait = static_cast<int>(deadline - now < 100 ? deadline - now : 100);
+    if (held_back_ && visible_) {
+      int due = refresh_interval_ms_ - static_cast<int>(now - last_shown_ms_);
+      if (due < wait) wait = due > 1 ? due : 1;
+    }
     if (SDL_WaitEventTimeout(&e, wait)) {
       handle(e);
       while (SDL_PollEvent(&e)) handle(e);
@@ -211,6 +233,7 @@ bool SdlHost::wait_input(int timeout_ms) {
 }
 
 void SdlHost::sleep_ms(int ms) {
+  if (now_ms() - last_shown_ms_ <= 1) ms -= static_cast<int>(last_wait_ms_);  // waited for the display already
   if (ms > 0) pump(ms, false);
 }
 
