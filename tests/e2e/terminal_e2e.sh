@@ -107,6 +107,16 @@ case_keys() {
 00/47 Home
 00/53 Del
 11 C-q"
+
+  # Standard input a pipe: the keys still come from the terminal.
+  rm -f "$D/keys" "$D/rc"
+  e2e_type "echo piped | env TERM=xterm-256color $ST --log $D/keys; echo rc=\$? > $D/rc"
+  e2e_keys Enter
+  e2e_wait_for "Screen test" || { echo "FAIL: the screen test did not start with a pipe"; exit 1; }
+  e2e_type "k"
+  quit_screen_test
+  expect_log "keys with standard input a pipe" "6B k
+11 C-q"
   e2e_finish
 }
 
