@@ -194,6 +194,7 @@ void TerminalHost::move_keys() {
 
 bool TerminalHost::pump(int timeout_ms, bool until_key) {
   uint64_t start = monotonic_ms();
+  bool looked = false;  // the terminal is read at least once, even for a timeout of 0
   while (true) {
     check_signals();
     take_events();
@@ -203,8 +204,8 @@ bool TerminalHost::pump(int timeout_ms, bool until_key) {
     int wait = -1;
     if (timeout_ms >= 0) {
       uint64_t elapsed = now - start;
-      if (elapsed >= static_cast<uint64_t>(timeout_ms)) return key_in_buffer();
-      wait = timeout_ms - static_cast<int>(elapsed);
+      if (elapsed >= static_cast<uint64_t>(timeout_ms) && looked) return key_in_buffer();
+      wait = elapsed >= static_cast<uint64_t>(timeout_ms) ? 0 : timeout_ms - static_cast<int>(elapsed);
     }
     if (decoder_.pending()) {
       uint64_t quiet = now - last_byte_ms_;
@@ -218,6 +219,7 @@ bool TerminalHost::pump(int timeout_ms, bool until_key) {
     if (have_held_key_ && wait < 0) wait = 10;  // a full buffer drains only when the program reads
     uint8_t bytes[256];
     int n = io_.read_bytes(bytes, sizeof bytes, wait);
+    looked = true;
     if (n < 0) {
       // The terminal is gone (hang-up): nobody can answer any more.
       active_ = false;

@@ -123,6 +123,17 @@ TEST(TerminalHost, ReadsKeysIntoTheBiosBuffer) {
   ASSERT_TRUE(pop_key(k));
   EXPECT_EQ(k.ch, 0x1b);
   EXPECT_FALSE(host->wait_input(0));
+
+  // A program that polls (KeyPressed in an animation loop) sees keys too.
+  pty.type("z");
+  bool seen = false;
+  for (int i = 0; i < 2000 && !seen; ++i) {
+    seen = host->wait_input(0);
+    if (!seen) usleep(1000);
+  }
+  ASSERT_TRUE(seen) << "wait_input(0) never read the terminal";
+  ASSERT_TRUE(pop_key(k));
+  EXPECT_EQ(k.ch, 'z');
 }
 
 TEST(TerminalHost, SendsOnlyChangesAndNothingForNoChange) {
