@@ -11,6 +11,7 @@
 #include "pc/host/headless/headless_host.h"
 #include "pc/host/host.h"
 #include "pc/printer/printer_port.h"
+#include "pc/text/shared_screen.h"
 #include "pc/text/text_snapshot.h"
 
 namespace pc {
@@ -25,6 +26,7 @@ void finish_program() {
   if (g_finished || !g_machine) return;
   g_finished = true;
   run_exit_chain();
+  publish_screen_state();
   if (!g_machine->settings.snapshot.empty()) write_snapshot(g_machine->settings.snapshot);
   if (g_machine->host) g_machine->host->shutdown();
 }
@@ -71,8 +73,11 @@ void boot(int argc, char** argv) {
   signal(SIGBUS, on_fatal);
   signal(SIGABRT, on_fatal);
   std::atexit(finish);
-  int rows = m.settings.rows ? m.settings.rows : m.host->fitting_rows();
-  start_text_mode(m, rows);
+  // A program started by another one finds the screen as it was left.
+  if (!attach_shared_screen()) {
+    int rows = m.settings.rows ? m.settings.rows : m.host->fitting_rows();
+    start_text_mode(m, rows);
+  }
 }
 
 MachineGuard::MachineGuard(Settings settings) {

@@ -15,6 +15,7 @@
 #include "pc/exit_chain.h"
 #include "pc/host/host.h"
 #include "pc/machine.h"
+#include "pc/text/shared_screen.h"
 
 extern char** environ;
 
@@ -100,6 +101,7 @@ uint16_t exec_program(const std::string& path, const std::string& command_line) 
   std::fflush(nullptr);
   if (h) {
     present();  // the screen as the program left it, before the child takes over
+    publish_screen_state();
     h->suspend();
   }
   pid_t child = -1;
@@ -109,7 +111,10 @@ uint16_t exec_program(const std::string& path, const std::string& command_line) 
     spawned = posix_spawn(&child, resolved.c_str(), nullptr, &attr, argv.data(), environ);
     if (spawned == 0) reap(child);
   }
-  if (h) h->resume();
+  if (h) {
+    adopt_screen_state();  // the child's last screen is ours now
+    h->resume();
+  }
   posix_spawnattr_destroy(&attr);
   return spawned == 0 ? kDosOk : dos_error_from_errno(spawned);
 }

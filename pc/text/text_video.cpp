@@ -5,11 +5,14 @@ namespace pc {
 uint8_t* text_memory(uint16_t segment) {
   Machine& m = machine();
   bool mono = m.settings.adapter == Adapter::Mono;
-  if (segment == (mono ? kMonoTextSegment : kColourTextSegment)) return m.text.memory;
+  if (segment == (mono ? kMonoTextSegment : kColourTextSegment)) return text_cells();
   return nullptr;
 }
 
-uint8_t* text_cells() { return machine().text.memory; }
+uint8_t* text_cells() {
+  TextState& t = machine().text;
+  return t.shared ? t.shared : t.memory;
+}
 
 int text_rows() { return machine().video.rows; }
 
@@ -28,7 +31,7 @@ void note_scroll(int top, int bottom, int left, int right, int lines) {
 }
 
 void clear_text_memory(uint8_t attr) {
-  uint8_t* mem = machine().text.memory;
+  uint8_t* mem = text_cells();
   for (int i = 0; i < kTextMemoryBytes; i += 2) {
     mem[i] = 0x20;
     mem[i + 1] = attr;

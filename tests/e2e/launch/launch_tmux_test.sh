@@ -114,6 +114,20 @@ case "$case_name" in
     [ -z "$(ls -A "$swap")" ] || fail "a swap file outlived the viewer: $(ls -A "$swap")"
     [ ! -e "$work/survived" ] || fail "the child was not ended with the viewer"
     ;;
+  child_screen_stays)
+    # A program of the issue writes on the screen it shares with the viewer;
+    # its last screen stays under the prompt.
+    make_viewer "[X:DISCFILL]Run the probe"
+    start 4096
+    keys X
+    wait_for "Enter number of circles to draw:"
+    keys 0 Enter
+    wait_row 24 "Press any key to return to text viewer"
+    screen | grep -qF "Enter number of circles to draw: 0" || fail "the child's prompt is gone"
+    screen | grep -qF "That's not a valid number!" || fail "the child's message is gone"
+    keys Space
+    back_on_the_page
+    ;;
   not_found)
     make_viewer "[X:NOSUCHPROG]Run the probe"
     start 4096
