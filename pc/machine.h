@@ -34,6 +34,7 @@ struct ScrollHint {
 struct TextState {
   uint8_t memory[kTextMemoryBytes] = {};  // page 0 of the text mode
   uint8_t* shared = nullptr;  // the screen shared with child programs, when there is one
+  bool inherited = false;     // the screen came from the program that started this one
   ScrollHint hints[8];
   int hint_count = 0;
   bool hints_overflowed = false;  // more scrolls than fit: the host repaints

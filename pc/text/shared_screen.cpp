@@ -49,6 +49,7 @@ bool inherit(const char* value) {
     return false;
   }
   machine().text.shared = p;
+  machine().text.inherited = true;
   return true;
 }
 

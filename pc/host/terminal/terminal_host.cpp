@@ -7,12 +7,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "pc/bios/video_bios.h"
 #include "pc/exit_chain.h"
 #include "pc/host/headless/headless_host.h"
 #include "pc/keyboard/keyboard.h"
 #include "pc/machine.h"
+#include "pc/text/text_snapshot.h"
 #include "pc/text/text_video.h"
 
 namespace pc {
@@ -309,7 +311,22 @@ void TerminalHost::shutdown() {
   io_.discard_output();
   if (!suspended_) {
     io_.write_now(setup_.leave, std::strlen(setup_.leave));
+    leave_last_screen();
     io_.restore_modes();
+  }
+}
+
+// A program started from the shell leaves its last text screen behind, as
+// on the PC: the rows up to the last one with text go to the normal screen.
+// A program started by another one shares that program's screen instead.
+void TerminalHost::leave_last_screen() {
+  if (!has_machine() || machine().text.inherited || !is_text_mode()) return;
+  int last = 0;
+  for (int row = 1; row <= text_rows(); ++row)
+    if (!text_row(row).empty()) last = row;
+  for (int row = 1; row <= last; ++row) {
+    std::string line = text_row(row) + "\r\n";
+    io_.write_now(line.data(), line.size());
   }
 }
 

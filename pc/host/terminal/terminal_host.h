@@ -45,6 +45,7 @@ class TerminalHost : public Host {
   void enter_after_stop();
 
  private:
+  void leave_last_screen();
   // Reads keys for up to `timeout_ms`; returns when a key is in the BIOS
   // buffer if `until_key`.
   bool pump(int timeout_ms, bool until_key);
