@@ -41,7 +41,7 @@ std::vector<uint8_t> FullIssue() {
     std::string error;
     builder::MarkupToCp437(kLines[i % (sizeof kLines / sizeof kLines[0])], line.text, error);
     builder::Bytes stored;
-    builder::EncodeLine(line, true, stored, error);
+    builder::EncodeLine(line, true, issue.leftMargin, stored, error);
     if (used[block] + stored.size() > static_cast<size_t>(kTextBlockSize)) {
       if (block == 1) break;
       block = 1;

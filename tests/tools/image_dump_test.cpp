@@ -67,16 +67,26 @@ TEST(DumpImage, ShowsEveryLineInTheSourceFormat) {
     for (int i = 0; i < count; ++i) out += piece;
     return out;
   };
-  // Plain runs read best as their text: the builder stores that as runs again.
+  // With a margin, text lines start after it and run lines at column 1, so
+  // run lines stay run lines.
   std::string expected = source;
   auto replace = [&expected](const std::string& from, const std::string& to) {
     expected.replace(expected.find(from), from.size(), to);
   };
-  replace(".runs ═ 60\n", repeat("═", 60) + "\n");
   replace("1Eh DCh 64\n", "1Eh ▄ 64\n");
-  replace(".runs 20h 8 C4h 64\n", repeat(" ", 8) + repeat("─", 64) + "\n");
+  replace("8 C4h 64\n", "8 ─ 64\n");
   EXPECT_EQ(Body(builder::DumpImage(r.image.data())), expected);
   ExpectRoundTrip(source);
+
+  // Without a margin both start at column 1: plain runs read best as their
+  // text, which the builder stores as runs again.
+  std::string noMargin = ".title No margin\n.margin 0\n.runs ═ 60\n.runs 20h 8 C4h 64\n";
+  builder_test::BuildResult flat = Build(noMargin);
+  ASSERT_TRUE(flat.ok) << flat.Messages();
+  EXPECT_NE(Body(builder::DumpImage(flat.image.data())).find("\n" + repeat("═", 60) + "\n" + repeat(" ", 8) + repeat("─", 64) + "\n"),
+            std::string::npos)
+      << builder::DumpImage(flat.image.data());
+  ExpectRoundTrip(noMargin);
 }
 
 TEST(DumpImage, RoundTripsWithTheDictionaryOff) {

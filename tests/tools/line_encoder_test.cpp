@@ -25,12 +25,12 @@ std::string Decode(const Bytes& stored, bool dictionary, LineForm* form = nullpt
   return builder_test::AsString(text);
 }
 
-Bytes Encode(const Bytes& text, bool dictionary) {
+Bytes Encode(const Bytes& text, bool dictionary, uint8_t margin) {
   builder::SourceLine line;
   line.text = text;
   Bytes stored;
   std::string error;
-  EXPECT_TRUE(builder::EncodeLine(line, dictionary, stored, error)) << error;
+  EXPECT_TRUE(builder::EncodeLine(line, dictionary, margin, stored, error)) << error;
   return stored;
 }
 
@@ -55,25 +55,29 @@ TEST(EncodeLine, ChoosesTheStoredFormPerLine) {
     const char* name;
     Bytes text;
     bool dictionary;
+    uint8_t margin;
     LineForm form;
     size_t size;  // stored bytes with the 0Dh; 0: not checked
   } cases[] = {
-      {"empty line", {}, true, LineForm::Ordinary, 1},
-      {"prose uses the dictionary", B("This is the end"), true, LineForm::Ordinary, 0},
-      {"a rule of 80 becomes runs", Bytes(80, 0xC4), true, LineForm::RunLength, 4},
-      {"a rule of plain characters too", Bytes(80, '='), true, LineForm::RunLength, 4},
-      {"a short rule stays text", B("=="), true, LineForm::Ordinary, 3},
-      {"box drawing is literal", B("\xB3 abc \xB3"), true, LineForm::Literal, 9},
-      {"box drawing without dictionary is ordinary", B("\xB3 abc \xB3"), false, LineForm::Ordinary, 8},
-      {"dictionary off stores text as it is", B(" the "), false, LineForm::Ordinary, 6},
-      {"a leading 01h needs the literal mark", B("\x01 hi"), true, LineForm::Literal, 6},
-      {"a leading 1Bh needs the literal mark", B("\x1B" "abc"), true, LineForm::Literal, 6},
-      {"screen-only lines are never runs", B("-C-" + std::string(70, '=')), true, LineForm::Ordinary, 0},
-      {"page-break marks keep text", B(std::string(40, '=') + "~"), true, LineForm::Ordinary, 0},
-      {"a rule with a tab keeps text", B("\t" + std::string(40, '=')), true, LineForm::Ordinary, 0},
+      {"empty line", {}, true, 8, LineForm::Ordinary, 1},
+      {"prose uses the dictionary", B("This is the end"), true, 8, LineForm::Ordinary, 0},
+      {"without a margin a rule of 80 becomes runs", Bytes(80, 0xC4), true, 0, LineForm::RunLength, 4},
+      {"a rule of plain characters too", Bytes(80, '='), true, 0, LineForm::RunLength, 4},
+      {"with a margin a rule stays where text starts", Bytes(80, 0xC4), true, 8, LineForm::Literal, 82},
+      {"a plain rule too", Bytes(64, '='), true, 1, LineForm::Ordinary, 65},
+      {"a rule past the screen's edge keeps text", Bytes(81, '='), true, 0, LineForm::Ordinary, 82},
+      {"a short rule stays text", B("=="), true, 0, LineForm::Ordinary, 3},
+      {"box drawing is literal", B("\xB3 abc \xB3"), true, 8, LineForm::Literal, 9},
+      {"box drawing without dictionary is ordinary", B("\xB3 abc \xB3"), false, 8, LineForm::Ordinary, 8},
+      {"dictionary off stores text as it is", B(" the "), false, 8, LineForm::Ordinary, 6},
+      {"a leading 01h needs the literal mark", B("\x01 hi"), true, 8, LineForm::Literal, 6},
+      {"a leading 1Bh needs the literal mark", B("\x1B" "abc"), true, 8, LineForm::Literal, 6},
+      {"screen-only lines are never runs", B("-C-" + std::string(70, '=')), true, 0, LineForm::Ordinary, 0},
+      {"page-break marks keep text", B(std::string(40, '=') + "~"), true, 0, LineForm::Ordinary, 0},
+      {"a rule with a tab keeps text", B("\t" + std::string(40, '=')), true, 0, LineForm::Ordinary, 0},
   };
   for (const Case& c : cases) {
-    Bytes stored = Encode(c.text, c.dictionary);
+    Bytes stored = Encode(c.text, c.dictionary, c.margin);
     LineForm form;
     std::string decoded = Decode(stored, c.dictionary, &form);
     std::string expected(c.text.begin(), c.text.end());
@@ -92,10 +96,10 @@ TEST(EncodeLine, RefusesWhatCannotBeStored) {
   Bytes stored;
   std::string error;
   line.text = B("\x1B" "abc");
-  EXPECT_FALSE(builder::EncodeLine(line, false, stored, error));
+  EXPECT_FALSE(builder::EncodeLine(line, false, 8, stored, error));
   EXPECT_NE(error.find("run-length"), std::string::npos) << error;
   line.text = B("[X:PLASMA no end");
-  EXPECT_FALSE(builder::EncodeLine(line, true, stored, error));
+  EXPECT_FALSE(builder::EncodeLine(line, true, 8, stored, error));
   EXPECT_NE(error.find("]"), std::string::npos) << error;
 }
 
@@ -134,11 +138,12 @@ TEST(EncodeLine, EveryLineReadsBackAsItsText) {
       text.insert(text.end(), piece, piece + std::strlen(piece));
     }
     bool dictionary = random() % 4 != 0;
+    uint8_t margin = random() % 2 ? 0 : 8;
     builder::SourceLine line;
     line.text = text;
     Bytes stored;
     std::string error;
-    if (!builder::EncodeLine(line, dictionary, stored, error)) continue;  // an unclosed link marker
+    if (!builder::EncodeLine(line, dictionary, margin, stored, error)) continue;  // an unclosed link marker
     std::string expected;
     for (uint8_t b : text) expected += b == '\t' ? std::string(8, ' ') : std::string(1, static_cast<char>(b));
     ASSERT_EQ(Decode(stored, dictionary), expected) << "round " << round;

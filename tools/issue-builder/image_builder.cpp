@@ -98,7 +98,7 @@ bool BuildImage(const IssueSource& issue, std::vector<uint8_t>& image, Diagnosti
   std::vector<Bytes> stored(issue.lines.size());
   for (size_t i = 0; i < issue.lines.size(); ++i) {
     std::string error;
-    if (!EncodeLine(issue.lines[i], issue.dictionary, stored[i], error)) Report(diagnostics, issue.lines[i].place, error);
+    if (!EncodeLine(issue.lines[i], issue.dictionary, issue.leftMargin, stored[i], error)) Report(diagnostics, issue.lines[i].place, error);
   }
   if (diagnostics.size() != before) return false;
 

@@ -87,12 +87,12 @@ std::string RunLineAsSource(const uint8_t* block, int offset) {
   }
   // A plain run line that the builder would store exactly so from its text
   // reads best as that text.
-  if (kind == kRunLineNormal && RunsShowSameText(shown) && shown.size() <= 255) {
+  if (kind == kRunLineNormal && RunsShowSameText(shown, LeftMargin())) {
     SourceLine line;
     line.text = shown;
     Bytes again;
     std::string error;
-    if (EncodeLine(line, DictionaryFlag() != 0, again, error) &&
+    if (EncodeLine(line, DictionaryFlag() != 0, LeftMargin(), again, error) &&
         offset + static_cast<int>(again.size()) <= kTextBlockSize &&
         std::equal(again.begin(), again.end(), block + offset))
       return ProtectLineStart(Cp437ToUtf8(shown.data(), shown.size()));

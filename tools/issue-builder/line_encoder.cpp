@@ -9,6 +9,8 @@ namespace builder {
 
 namespace {
 
+constexpr size_t kScreenColumns = 80;
+
 struct EscapedDigit {
   uint8_t value;
   uint8_t digit;
@@ -131,14 +133,18 @@ Bytes EncodeTextAsRuns(const Bytes& text) {
   return EncodeRunLine(runs, false);
 }
 
-bool RunsShowSameText(const Bytes& text) {
+bool RunsShowSameText(const Bytes& text, uint8_t leftMargin) {
+  // A run-length line starts at the first column, a text line after the
+  // margin; and a run-length line never gets the mark of text past the edge.
+  if (leftMargin != 0 || text.size() > kScreenColumns) return false;
   if (text.empty() || StartsWith(text, "-C-") || StartsWith(text, "[X")) return false;
   for (uint8_t b : text)
     if (b < 0x20 || b == kPageBreakMark) return false;
   return true;
 }
 
-bool EncodeLine(const SourceLine& line, bool dictionaryFlag, Bytes& stored, std::string& error) {
+bool EncodeLine(const SourceLine& line, bool dictionaryFlag, uint8_t leftMargin, Bytes& stored,
+                std::string& error) {
   if (line.kind != SourceLineKind::Text) {
     stored = EncodeRunLine(line.runs, line.kind == SourceLineKind::AttributeRuns);
     return true;
@@ -166,7 +172,7 @@ bool EncodeLine(const SourceLine& line, bool dictionaryFlag, Bytes& stored, std:
     candidate = text;
   }
   if (haveText) candidate.push_back(kEndOfLine);
-  if (RunsShowSameText(text)) {
+  if (RunsShowSameText(text, leftMargin)) {
     Bytes runs = EncodeTextAsRuns(text);
     if (!haveText || runs.size() < candidate.size()) {
       candidate = runs;
