@@ -127,6 +127,15 @@ bool ParsePageLength(const ShortString& text, int32_t& value) {
   return value >= -32768 && value <= 32767;
 }
 
+// The page length as the starting text of its prompt; a refused negative
+// answer is offered again with its sign.
+ShortString PageLengthText(int16_t length) {
+  if (length >= 0) return NumberText(static_cast<uint32_t>(length), 1);
+  ShortString text = Str("-");
+  AppendString(text, NumberText(static_cast<uint32_t>(-static_cast<int32_t>(length)), 1));
+  return text;
+}
+
 // The family question. False on Esc.
 bool AskFamily() {
   uint8_t key = AskBottomRowKey(
@@ -144,8 +153,7 @@ bool AskScopeAndLength() {
     if (PromptCancelled()) return false;
     ShortString answer;
     uint8_t key;
-    PromptLine(answer, Str("Printing page length: "), NumberText(static_cast<uint32_t>(Printing->PageLength), 1),
-               key);
+    PromptLine(answer, Str("Printing page length: "), PageLengthText(Printing->PageLength), key);
     if (PromptCancelled()) return false;
     int32_t value;
     if (!ParsePageLength(answer, value)) {

@@ -189,13 +189,14 @@ TEST(Printing, EscWhilePrintingStopsAtOnce) {
 
 TEST(Printing, PageLengthIsAskedAgain) {
   PrintJob job(NoMargin().Line("x"));
-  // Not a number: 66 again; 12: out of range, offered again; each time the
-  // scope question comes again too.
-  job.m->Keys("E W x Enter W 1 2 Enter W 2 0 Enter N N");
+  // Not a number: 66 again; 12 and -05: out of range, offered again as
+  // numbers; each time the scope question comes again too.
+  job.m->Keys("E W x Enter W 1 2 Enter W - 0 5 Enter W 2 0 Enter N N");
   PrintRange();
   EXPECT_EQ(ReadFile(job.printer).substr(0, 3), Esc + "C\x14");
   EXPECT_TRUE(job.m->host->Showed(" Printing page length: 66"));
   EXPECT_TRUE(job.m->host->Showed(" Printing page length: 12"));
+  EXPECT_TRUE(job.m->host->Showed(" Printing page length: -5 "));
   EXPECT_EQ(pc::headless_host()->keys_left(), 0u);
 }
 
