@@ -45,7 +45,7 @@ TEST(DumpImage, ShowsEveryLineInTheSourceFormat) {
       ".info Info line\n"
       ".section First section\n"
       "Plain text with the dictionary and ation in it.\n"
-      "\\1one\\0 \\2two\\0 \\3three\\0 \\x05 \\x11\n"
+      "\\1one\\0 \\2two\\0 \\3three\\0 \\x05 \\x11 \\1x\\x04\n"
       "\\ttab, form feed \\f and page break \\p here\n"
       "\\#not a comment, .not a directive, a \\\\ backslash\n"
       "\\.title at the start\n"

@@ -54,7 +54,10 @@ TEST(IssueSource, TranslatesMarkupAndCharacters) {
     const char* markup;
     Bytes bytes;
   } cases[] = {
-      {"\\1a\\0\\2b\\3c", {0x06, 'a', 0x04, 0x10, 'b', 0x03, 'c'}},
+      {"\\1a\\0\\2b\\3c", {0x06, 'a', 0x05, 0x10, 'b', 0x03, 'c'}},
+      // \0 closes with the code of the highlight it ends, so that a printer
+      // switches off what was switched on.
+      {"\\2b\\0\\3c\\0\\0\\1\\2d\\0", {0x10, 'b', 0x11, 0x03, 'c', 0x04, 0x04, 0x06, 0x10, 'd', 0x11}},
       {"x\\ty\tz", {'x', 0x09, 'y', 0x09, 'z'}},
       {"\\f\\p\\\\\\#\\x00\\xFF", {0x0C, 0x7E, '\\', '#', 0x00, 0xFF}},
       {"─│┌é░☺", {0xC4, 0xB3, 0xDA, 0x82, 0xB0, 0x01}},

@@ -6,6 +6,7 @@
 
 #include "pc/text/cp437.h"
 #include "tools/issue-builder/image_view.h"
+#include "tools/issue-builder/issue_source.h"
 #include "tools/issue-builder/line_encoder.h"
 #include "tools/issue-builder/utf8_text.h"
 #include "viewer/core/issue_data.h"
@@ -58,15 +59,25 @@ std::string ProtectLineStart(const std::string& text) {
   return escaped;
 }
 
+// A normal-colour code reads as \0 when it is the one \0 stands for at
+// that place, else as its byte.
+std::string CodeAsSource(uint8_t b, uint8_t open) {
+  if (AttributeCodeOf(b) == AttributeCode::Normal)
+    return b == HighlightCloseCode(open) ? "\\0" : "\\x" + HexByte(b).substr(0, 2);
+  return CharacterAsSource(b);
+}
+
 std::string TextLineAsSource(const uint8_t* block, int p, bool expandCodes) {
   std::string out;
+  uint8_t open = 0;  // the highlight in force
   for (; p < kTextBlockSize && block[p] != kEndOfLine; ++p) {
     uint8_t b = block[p];
     if (expandCodes && IsDictionaryCode(b)) {
       const DictionaryString& entry = DictionaryEntry(b);
       for (int i = 0; i < entry.Length; ++i) out += CharacterAsSource(entry.Chars[i]);
     } else {
-      out += CharacterAsSource(b);
+      out += CodeAsSource(b, open);
+      open = HighlightAfter(open, b);
     }
   }
   return ProtectLineStart(out);

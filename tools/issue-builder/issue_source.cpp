@@ -6,6 +6,7 @@
 #include "tools/issue-builder/file_io.h"
 #include "tools/issue-builder/utf8_text.h"
 #include "viewer/core/issue_data.h"
+#include "viewer/core/line_decoding.h"
 
 namespace builder {
 
@@ -51,7 +52,7 @@ struct MarkupEscape {
 };
 
 constexpr MarkupEscape kMarkupEscapes[] = {
-    {'1', 0x06}, {'2', 0x10}, {'3', 0x03}, {'0', 0x04}, {'t', 0x09},
+    {'1', 0x06}, {'2', 0x10}, {'3', 0x03}, {'t', 0x09},
     {'f', 0x0C}, {'p', 0x7E}, {'\\', '\\'}, {'.', '.'}, {'#', '#'},
 };
 
@@ -74,12 +75,16 @@ bool MapCharacter(uint32_t cp, uint8_t& b, std::string& error) {
   return true;
 }
 
-bool ReadEscape(const std::vector<uint32_t>& cps, size_t& i, Bytes& bytes, std::string& error) {
+bool ReadEscape(const std::vector<uint32_t>& cps, size_t& i, uint8_t open, Bytes& bytes, std::string& error) {
   if (i + 1 >= cps.size()) {
     error = "a backslash ends the line (write \\\\ for a backslash)";
     return false;
   }
   uint32_t letter = cps[++i];
+  if (letter == '0') {
+    bytes.push_back(HighlightCloseCode(open));
+    return true;
+  }
   for (const MarkupEscape& e : kMarkupEscapes) {
     if (e.letter == letter) {
       bytes.push_back(e.code);
@@ -108,6 +113,22 @@ bool ReadEscape(const std::vector<uint32_t>& cps, size_t& i, Bytes& bytes, std::
 
 }  // namespace
 
+uint8_t HighlightCloseCode(uint8_t open) {
+  switch (open) {
+    case kHighlight1Code: return 0x05;
+    case kHighlight2Code: return 0x11;
+    default: return kNormalCode;
+  }
+}
+
+uint8_t HighlightAfter(uint8_t open, uint8_t b) {
+  switch (AttributeCodeOf(b)) {
+    case AttributeCode::None: return open;
+    case AttributeCode::Normal: return 0;
+    default: return b;
+  }
+}
+
 bool MarkupToCp437(const std::string& line, Bytes& bytes, std::string& error) {
   std::vector<uint32_t> cps;
   bytes.clear();
@@ -115,10 +136,12 @@ bool MarkupToCp437(const std::string& line, Bytes& bytes, std::string& error) {
     error = "the line is not valid UTF-8";
     return false;
   }
+  uint8_t open = 0;  // the highlight in force, for \0
   for (size_t i = 0; i < cps.size(); ++i) {
     uint32_t cp = cps[i];
     if (cp == '\\') {
-      if (!ReadEscape(cps, i, bytes, error)) return false;
+      if (!ReadEscape(cps, i, open, bytes, error)) return false;
+      open = HighlightAfter(open, bytes.back());
     } else if (cp == '\t') {
       bytes.push_back(0x09);
     } else {

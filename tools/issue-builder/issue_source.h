@@ -70,6 +70,15 @@ bool ParseIssueSource(const std::string& path, const std::string& text, IssueSou
 // to CP437 bytes. On failure `error` says what is wrong.
 bool MarkupToCp437(const std::string& line, Bytes& bytes, std::string& error);
 
+// The normal-colour code that \0 stands for after the highlight code `open`
+// (0 when none is open): each highlight has its own closing code, which a
+// printer turns into the matching "off" (bold 06h/05h, italic 10h/11h,
+// underline 03h/04h).
+uint8_t HighlightCloseCode(uint8_t open);
+
+// The highlight left open after byte `b`, given the one open before it.
+uint8_t HighlightAfter(uint8_t open, uint8_t b);
+
 // Converts one line of a program listing (taken verbatim, tabs expanded to
 // stops of eight, trailing blanks dropped) to CP437 bytes.
 bool ListingToCp437(const std::string& line, Bytes& bytes, std::string& error);

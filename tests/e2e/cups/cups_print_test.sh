@@ -135,12 +135,12 @@ crlf6="$crlf$crlf$crlf$crlf$crlf$crlf"
 header() { printf '%73s.%s' "$1" "$crlf6"; }
 {
   printf '%s&l13P' "$esc"
-  header 1; printf '  Hello %s(s1Sthere%s&d@%s' "$esc" "$esc" "$crlf"; printf '%s' "$crlf6"
+  header 1; printf '  Hello %s(s1Sthere%s(s0S%s' "$esc" "$esc" "$crlf"; printf '%s' "$crlf6"
   header 2; printf '  Box \xda\xc4\xbf%s' "$crlf"; printf '%s' "$crlf6"
 } >"$tmp/expected_hp"
 {
   printf '%sC\x0d' "$esc"
-  header 1; printf '  Hello %s4there%s-\x00%s\x0c' "$esc" "$esc" "$crlf"
+  header 1; printf '  Hello %s4there%s5%s\x0c' "$esc" "$esc" "$crlf"
   header 2; printf '  Box +-+%s' "$crlf"; printf '%s' "$crlf6"
 } >"$tmp/expected_epson"
 
