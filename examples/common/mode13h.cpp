@@ -29,6 +29,12 @@ void palette_call(pc::Regs& r, uint8_t subfunction) {
   pc::int10(r);
 }
 
+// The screen array has no bytes outside 320 x 200, and what lies beyond
+// it is not ours: off the screen nothing is written and 0 is read.
+bool on_screen(int16_t x, int16_t y) {
+  return x >= 0 && x < screen_width && y >= 0 && y < screen_height;
+}
+
 }  // namespace
 
 void set_graphics_mode() {
@@ -46,12 +52,17 @@ bool vga_present() {
   return r.bl == 7 || r.bl == 8;  // VGA with analog mono or colour display
 }
 
-void put_pixel(int16_t x, int16_t y, uint8_t colour) { screen[y * screen_width + x] = colour; }
+void put_pixel(int16_t x, int16_t y, uint8_t colour) {
+  if (on_screen(x, y)) screen[y * screen_width + x] = colour;
+}
 
-uint8_t get_pixel(int16_t x, int16_t y) { return screen[y * screen_width + x]; }
+uint8_t get_pixel(int16_t x, int16_t y) {
+  return on_screen(x, y) ? screen[y * screen_width + x] : 0;
+}
 
-void vertical_line(int16_t x, int16_t first_row, int16_t end_row, uint8_t colour) {
-  for (int16_t y = first_row; y < end_row; ++y) screen[y * screen_width + x] = colour;
+void vertical_line(int16_t x, int16_t first_row, int16_t end_row,
+                   uint8_t colour) {
+  for (int16_t y = first_row; y < end_row; ++y) put_pixel(x, y, colour);
 }
 
 void wait_retrace() {

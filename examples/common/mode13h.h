@@ -29,6 +29,7 @@ void set_text_mode();      // mode 03h: 80 x 25 colour text
 // True if the active display is a VGA (display combination code 7 or 8).
 bool vga_present();
 
+// Off the screen nothing is written and 0 is read.
 void put_pixel(int16_t x, int16_t y, uint8_t colour);
 uint8_t get_pixel(int16_t x, int16_t y);
 

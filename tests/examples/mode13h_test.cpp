@@ -54,6 +54,24 @@ TEST(Mode13h, ModesPixelsAndLines) {
   EXPECT_EQ(pc::machine().video.mode, 3);
 }
 
+TEST(Mode13h, NothingOutsideTheScreenIsTouched) {
+  pc::MachineGuard guard;
+  set_graphics_mode();
+  pc::VgaState before = pc::machine().vga;
+  const int16_t off[][2] = {{-1, 0}, {320, 0}, {0, -1}, {0, 200}, {319, 200}, {-32768, 100}, {32767, 32767}};
+  for (const auto& p : off) put_pixel(p[0], p[1], 99);
+  for (int16_t x : {-1, 320, -32768, 32767}) vertical_line(x, -5, 205, 99);
+  vertical_line(7, -300, 300, 42);  // clipped to rows 0..199
+  screen[320 * 100 + 5] = 8;
+  EXPECT_EQ(get_pixel(-315, 101), 0);  // not the pixel that y * 320 + x would name
+  for (const auto& p : off) EXPECT_EQ(get_pixel(p[0], p[1]), 0);
+
+  const pc::VgaState& after = pc::machine().vga;
+  EXPECT_EQ(std::memcmp(before.dac, after.dac, sizeof before.dac), 0);
+  for (int i = 0; i < 64000; ++i)
+    ASSERT_EQ(after.frame[i], (i % 320 == 7) ? 42 : (i == 320 * 100 + 5) ? 8 : 0) << i;
+}
+
 TEST(Mode13h, PortAndBiosPaletteCallsAgree) {
   pc::MachineGuard guard;
   set_graphics_mode();
