@@ -1,7 +1,9 @@
 #include "pc/dos/dos_exec.h"
 
 #include <signal.h>
+#include <poll.h>
 #include <spawn.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -24,21 +26,48 @@ namespace {
 
 constexpr int kMaxArguments = 64;
 
+const int kPassedOn[] = {SIGTERM, SIGHUP};
+
+// Termination requests are held back from before the spawn until the wait
+// itself, which lets them in atomically (ppoll's mask): one that arrives at
+// any moment, even before the child is running, wakes the wait and is passed
+// on instead of waiting until the child ends by itself.
+struct HeldTerminationSignals {
+  sigset_t old_mask;
+  HeldTerminationSignals() {
+    sigset_t held;
+    sigemptyset(&held);
+    for (int sig : kPassedOn) sigaddset(&held, sig);
+    pthread_sigmask(SIG_BLOCK, &held, &old_mask);
+  }
+  ~HeldTerminationSignals() { pthread_sigmask(SIG_SETMASK, &old_mask, nullptr); }
+};
+
+bool is_passed_on(int sig) { return sig == kPassedOn[0] || sig == kPassedOn[1]; }
+
 // Waits for the child, passing on termination requests that arrive meanwhile.
-void reap(pid_t child) {
-  static const int kPassedOn[] = {SIGTERM, SIGHUP};
+void reap(pid_t child, const sigset_t& wait_mask) {
+  int pidfd = static_cast<int>(syscall(SYS_pidfd_open, child, 0));
   bool passed_on = false;
   for (;;) {
-    int status = 0;
-    pid_t r = waitpid(child, &status, 0);
-    if (r == child) return;
-    if (r < 0 && errno != EINTR) return;
-    int sig = pending_signal();
-    if (!passed_on && (sig == kPassedOn[0] || sig == kPassedOn[1])) {
-      kill(child, sig);
+    if (!passed_on && is_passed_on(pending_signal())) {
+      kill(child, pending_signal());
       passed_on = true;
     }
+    int status = 0;
+    pid_t r = waitpid(child, &status, WNOHANG);
+    if (r == child || (r < 0 && errno != EINTR)) break;
+    if (r != 0) continue;
+    // The child's pidfd becomes readable when it ends; without one (an old
+    // kernel) the wait looks again every 50 ms.
+    struct pollfd ended = {pidfd, POLLIN, 0};
+    const struct timespec look_again = {0, 50 * 1000 * 1000};
+    if (pidfd >= 0)
+      ppoll(&ended, 1, nullptr, &wait_mask);
+    else
+      ppoll(nullptr, 0, &look_again, &wait_mask);
   }
+  if (pidfd >= 0) close(pidfd);
 }
 
 struct IgnoredKeyboardSignals {
@@ -108,8 +137,9 @@ uint16_t exec_program(const std::string& path, const std::string& command_line) 
   int spawned;
   {
     IgnoredKeyboardSignals quiet;
+    HeldTerminationSignals held;
     spawned = posix_spawn(&child, resolved.c_str(), nullptr, &attr, argv.data(), environ);
-    if (spawned == 0) reap(child);
+    if (spawned == 0) reap(child, held.old_mask);
   }
   if (h) {
     adopt_screen_state();  // the child's last screen is ours now
