@@ -119,7 +119,8 @@ bool resize_block(uint32_t bytes) {
     madvise(base + keep, had - keep, MADV_DONTNEED);
     mprotect(base + keep, had - keep, PROT_NONE);
   } else if (keep > had) {
-    mprotect(base + had, keep - had, PROT_READ | PROT_WRITE);
+    // The host may refuse the pages (a memory limit): the block stays as it is.
+    if (mprotect(base + had, keep - had, PROT_READ | PROT_WRITE) != 0) return false;
   }
   h.block_bytes = bytes;
   return true;

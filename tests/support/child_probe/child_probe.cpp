@@ -8,8 +8,11 @@
 //   truncate FILE           cuts FILE to nothing
 //   term-parent FILE        sends SIGTERM to its parent, then waits 10 s and
 //                           writes "survived" to FILE if nothing ended it
+//   limit-parent-memory     lowers the parent's data limit to what it uses
+//                           now plus 256 KB, so that it cannot take much more
 //   exit CODE               ends with exit code CODE
 #include <signal.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -68,6 +71,24 @@ int term_parent(const char* file) {
   return 0;
 }
 
+// The parent's private writable memory now (VmData), in bytes; -1 unknown.
+long long parent_data_bytes() {
+  std::ifstream status("/proc/" + std::to_string(getppid()) + "/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind("VmData:", 0) == 0) return std::atoll(line.c_str() + 7) * 1024;
+  return -1;
+}
+
+int limit_parent_memory() {
+  long long used = parent_data_bytes();
+  if (used < 0) return 1;
+  struct rlimit limit;
+  if (prlimit(getppid(), RLIMIT_DATA, nullptr, &limit) != 0) return 1;
+  limit.rlim_cur = static_cast<rlim_t>(used + 256 * 1024);
+  return prlimit(getppid(), RLIMIT_DATA, &limit, nullptr) == 0 ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -85,6 +106,7 @@ int main(int argc, char** argv) {
   if (what == "rss" && argc == 4) return parent_rss(argv[2], argv[3]);
   if (what == "truncate" && argc == 3) return truncate(argv[2], 0) == 0 ? 0 : 1;
   if (what == "term-parent" && argc == 3) return term_parent(argv[2]);
+  if (what == "limit-parent-memory") return limit_parent_memory();
   if (what == "exit" && argc == 3) return std::atoi(argv[2]);
   return 2;
 }

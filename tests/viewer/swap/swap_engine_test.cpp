@@ -269,6 +269,26 @@ TEST(SwapEngineDeathTest, UnreadableSwapFileEndsWith254) {
   EXPECT_FALSE(test_support::exists(swap_file));
 }
 
+// The child leaves the viewer a memory limit below what its block needs:
+// the block cannot grow back, and the swap file goes with the viewer.
+TEST(SwapEngineDeathTest, BlockThatCannotGrowBackEndsWith255) {
+  TempDir dir;
+  std::string swap_file = dir / "zkswap1.$$$";
+  EXPECT_EXIT(
+      {
+        pc::Settings s;
+        s.ems_kb = 0;
+        s.swap_dir = dir.path();
+        pc::MachineGuard guard(s);
+        SwapEngineStartUp();
+        if (!SwapInit(SwapBoundary() + 70000, Str("C:\\zkswap1.$$$"))) std::exit(1);
+        SwapExec(Str(CHILD_PROBE_PATH), Str("limit-parent-memory"));
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(kExitBlockNotRegrown), "");
+  EXPECT_FALSE(test_support::exists(swap_file));
+}
+
 TEST(SwapEngineDeathTest, UnmappablePageEndsWith253) {
   EXPECT_EXIT(
       {
