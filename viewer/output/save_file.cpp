@@ -54,7 +54,7 @@ bool Exists(const char* path) {
   return true;
 }
 
-bool OpenReplacement(const char* path, mode_t mode, OutputFile& f) {
+bool OpenReplacement(const char* path, const struct stat& old, OutputFile& f) {
   if (!realpath(path, f.Target)) return false;
   const char* slash = std::strrchr(f.Target, '/');
   int dirLength = static_cast<int>(slash - f.Target);
@@ -63,7 +63,11 @@ bool OpenReplacement(const char* path, mode_t mode, OutputFile& f) {
     return false;
   f.Fd = mkostemp(f.Path, O_CLOEXEC);
   if (f.Fd < 0) return false;
-  fchmod(f.Fd, mode & 07777);
+  // The replacement takes the old file's owner (where allowed) and mode.
+  if (fchown(f.Fd, old.st_uid, old.st_gid) != 0) {
+    // Not allowed: the file becomes the saver's, as a new file would.
+  }
+  fchmod(f.Fd, old.st_mode & 07777);
   f.Kind = OutputKind::Replacement;
   return true;
 }
@@ -71,7 +75,7 @@ bool OpenReplacement(const char* path, mode_t mode, OutputFile& f) {
 bool CreateOutput(const char* path, OutputFile& f) {
   struct stat st;
   if (stat(path, &st) == 0) {
-    if (S_ISREG(st.st_mode)) return OpenReplacement(path, st.st_mode, f);
+    if (S_ISREG(st.st_mode)) return OpenReplacement(path, st, f);
     if (S_ISDIR(st.st_mode)) return false;
     // A device or a pipe: written directly. Not blocking on the open, so a
     // pipe without a reader is an error rather than a hang.

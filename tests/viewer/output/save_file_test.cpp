@@ -117,6 +117,28 @@ TEST(SaveToFile, EscWhileWritingLosesNothing) {
   }
 }
 
+// Saving over a file keeps its mode and, where allowed, its owner.
+TEST(SaveToFile, ReplacementKeepsOwnerAndMode) {
+  OutputMachine m(IssueText().Line("new text").Source());
+  TempDir dir;
+  std::string out = dir.File("kept.txt");
+  std::ofstream(out) << "old text";
+  chmod(out.c_str(), 0640);
+  bool root = geteuid() == 0;
+  if (root) {
+    ASSERT_EQ(chown(out.c_str(), 4321, 4322), 0);
+  }
+  Save(m, "W", out, "Y");
+  struct stat st;
+  ASSERT_EQ(stat(out.c_str(), &st), 0);
+  EXPECT_EQ(ReadFile(out), "\r\n\r\n        new text\r\n");
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+  if (root) {
+    EXPECT_EQ(st.st_uid, 4321u);
+    EXPECT_EQ(st.st_gid, 4322u);
+  }
+}
+
 TEST(SaveToFile, WriteAndCreateErrors) {
   IssueText issue;
   issue.Numbered(300);
