@@ -62,6 +62,7 @@ class SdlHost : public Host {
   std::vector<uint32_t> shown_;  // the picture last sent to the window
   bool damaged_ = true;          // the window needs drawing whatever the picture
   bool visible_ = false;
+  bool close_counted_ = false;   // a window close gave its Esc; its quit gives none
   // With vsync a present waits for the display: at most one picture per
   // refresh is sent (a later one is held back until due), and the time a
   // present waited counts towards the delay that follows it, so that the
@@ -173,12 +174,16 @@ void SdlHost::present() {
 void SdlHost::handle(const SDL_Event& e) {
   PcKey key;
   switch (e.type) {
+    // Closing the window counts as one Esc. SDL reports it twice, as the
+    // window's close and then as the quit that follows the last window.
     case SDL_QUIT:
-      push_key(PcKey{0x1B, 0x01});  // closing the window counts as Esc
+      if (!close_counted_) push_key(PcKey{0x1B, 0x01});
+      close_counted_ = false;
       break;
     case SDL_WINDOWEVENT:
       if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
         push_key(PcKey{0x1B, 0x01});
+        close_counted_ = true;
       } else if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
         damaged_ = true;
         if (visible_) show_picture();

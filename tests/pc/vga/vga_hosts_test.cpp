@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,7 +12,9 @@
 #include "pc/machine.h"
 
 #ifdef VELLUM_TEST_SDL_KEYS
+#include "pc/host/sdl/sdl_host.h"
 #include "pc/host/sdl/sdl_keys.h"
+#include "pc/keyboard/keyboard.h"
 #endif
 
 namespace {
@@ -167,6 +170,34 @@ TEST(SdlKeys, WindowKeysBecomePcKeys) {
   ASSERT_TRUE(pc::sdl_text_key(' ', key));
   EXPECT_EQ(key.scan, 0x39);
   EXPECT_FALSE(pc::sdl_text_key('\x01', key));
+}
+
+TEST(SdlHost, ClosingTheWindowIsOneEsc) {
+  pc::MachineGuard guard;
+  setenv("SDL_VIDEODRIVER", "dummy", 1);
+  std::string error;
+  std::unique_ptr<pc::Host> host(pc::make_sdl_host(&error));
+  ASSERT_TRUE(host) << error;
+  host->resume();
+  // The window manager's close, then the quit SDL sends after the last window.
+  SDL_Event close = {};
+  close.type = SDL_WINDOWEVENT;
+  close.window.event = SDL_WINDOWEVENT_CLOSE;
+  SDL_PushEvent(&close);
+  SDL_Event quit = {};
+  quit.type = SDL_QUIT;
+  SDL_PushEvent(&quit);
+  EXPECT_TRUE(host->wait_input(0));
+  pc::PcKey key;
+  ASSERT_TRUE(pc::pop_key(key));
+  EXPECT_EQ(key.ch, 0x1B);
+  EXPECT_FALSE(pc::key_in_buffer());
+
+  SDL_PushEvent(&quit);  // a quit alone (no close before it) is a key too
+  EXPECT_TRUE(host->wait_input(0));
+  EXPECT_TRUE(pc::pop_key(key));
+  EXPECT_FALSE(pc::key_in_buffer());
+  host->shutdown();
 }
 #endif
 
