@@ -169,11 +169,11 @@ void DrawLine(uint16_t n, uint8_t row) {
       if (c <= kColumns) Fill(cells, c, kTabWidth, kBlank, attr);
       c += kTabWidth;
     } else if (dictionary && IsDictionaryCode(b)) {
+      // A group that reaches past column 80 is cut there (Put clips), so
+      // that every column keeps the character it holds when scrolled.
       const DictionaryString& entry = DictionaryEntry(b);
-      if (c + entry.Length - 1 <= kColumns) {
-        for (int i = 0; i < entry.Length; ++i) Put(cells, c + i, entry.Chars[i], attr);
-        c += entry.Length;
-      }
+      for (int i = 0; i < entry.Length; ++i) Put(cells, c + i, entry.Chars[i], attr);
+      c += entry.Length;
     } else if (b == kPageBreakMark && c <= kColumns) {
       // Never shown and takes no column.
     } else if (c <= kColumns) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/viewer/core/viewer_fixture.h"
+#include "viewer/core/line_decoding.h"
 #include "viewer/core/main_loop.h"
 #include "viewer/core/scrolling.h"
 
@@ -100,6 +101,31 @@ TEST_F(PageDisplay, LinesBeyondTheIssueAreBlankRows) {
     EXPECT_EQ(pc::text_row(row), "") << "row " << row;
     EXPECT_EQ(AttrAt(1, row), Viewer->NormalAttr);
   }
+}
+
+// A character group of the dictionary that reaches past column 80 is cut
+// there: every column shows the character that belongs to it, at any
+// horizontal offset, and no later text is pulled into the group's place.
+TEST(DrawLine, GroupsAtTheRightEdgeKeepEveryColumnInPlace) {
+  ViewerMachine viewer(IssueText().Line(std::string(69, 'x') + " will go on").Source());
+  StartUp();
+  ShortString text = GetLineText(1, false);
+  std::string line(8, ' ');
+  line.append(reinterpret_cast<const char*>(text.Chars), text.Length);
+  ASSERT_EQ(line.substr(77), " will go on");
+  for (int offset = 0; offset <= 8; ++offset) {
+    Viewer->HorizontalOffset = static_cast<uint8_t>(offset);
+    RedrawPage();
+    for (int column = 2; column <= 79; ++column) {
+      size_t v = static_cast<size_t>(column + offset - 1);
+      char expected = v < line.size() ? line[v] : ' ';
+      EXPECT_EQ(CharAt(column, 2), static_cast<uint8_t>(expected)) << "offset " << offset << ", column " << column;
+    }
+  }
+  // The text after the cut group still shows the marker.
+  Viewer->HorizontalOffset = 0;
+  RedrawPage();
+  EXPECT_EQ(CharAt(80, 2), kRightMarker);
 }
 
 // One line down scrolls the text area through the console and draws one row.
