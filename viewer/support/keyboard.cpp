@@ -209,7 +209,8 @@ ShortString EditLine(uint8_t column, uint8_t row, uint16_t width, const ShortStr
     }
     firstKey = false;
     if (textKey) {
-      if (e.Position <= e.TypingLimit) TypeCharacter(e, key);
+      // End in an empty field of width 0 leaves P at 0: nothing to type over.
+      if (e.Position >= 1 && e.Position <= e.TypingLimit) TypeCharacter(e, key);
     } else if (!extended) {
       OrdinaryKey(e, key);
     } else {

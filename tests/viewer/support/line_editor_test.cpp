@@ -60,6 +60,7 @@ const EditCase EditCases[] = {
     {"abcde", 5, "Ins End z y Enter", "abcdy", KeyEnter, false, 14},
     {"abcde", 5, "Ins Home x Right y Enter", "xbyde", KeyEnter, false, 13},
     {"abcd", 5, "Left Left e Right Right f Enter", "abecd", KeyEnter, false, 14},
+    {"", 0, "Ins End x Enter", "", KeyEnter, false, 9},  // no field: End leaves no position to type at
     // Accepted characters: blank to "}".
     {"", 20, "a ~ } Space b Enter", "a} b", KeyEnter, false, 14},
     // An initial text longer than the field can be shortened or replaced only.
