@@ -39,7 +39,7 @@ TEST(IssueFuzz, ValidatorAndDumpOnDamagedImages) {
 TEST(IssueFuzz, BuilderRoundTripsRandomSources) {
   const char* pieces[] = {".title ", "T", ".section ", "S", ".runs ", "═ 3 ", "20h 9 ", "x 13 ", ".attr-runs ",
                           "1Fh ─ 27 ", ".menu-header ", ".info ", ".dictionary off", ".dictionary on", ".margin 3",
-                          ".colours 4", ".output save", "\\1", "\\2", "\\3", "\\0", "\\t", "\\f", "\\p", "\\\\", "\\x00",
+                          ".margin 0", ".colours 4", ".output save", "\\1", "\\2", "\\3", "\\0", "\\t", "\\f", "\\p", "\\\\", "\\x00",
                           "\\x05", "\\x1B", "\\.", "\\#", "#", ".", "-C-", "[X", "]", " the ", "s of", "ation", "   ",
                           "──", "│", "☺", "é", "~", "€", "=====", "\t", "\n", "\n", "\n", "\n"};
   std::mt19937 random(5);
