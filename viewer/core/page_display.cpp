@@ -86,6 +86,20 @@ int ElementWidth(uint8_t b, bool dictionary) {
   return 1;
 }
 
+// Draws a text-line element whose first column is `column` (which may lie
+// left of the screen); only its part on columns 1 to 80 appears.
+void DrawElementPart(RowCells& row, uint8_t b, int column, uint8_t attr, bool dictionary) {
+  if (IsAttributeCode(b) || b == kPageBreakMark) return;
+  if (b == kTab) {
+    Fill(row, column, kTabWidth, kBlank, attr);
+  } else if (dictionary && IsDictionaryCode(b)) {
+    const DictionaryString& entry = DictionaryEntry(b);
+    for (int i = 0; i < entry.Length; ++i) Put(row, column + i, entry.Chars[i], attr);
+  } else {
+    Put(row, column, b == kFormFeed ? kBlank : b, attr);
+  }
+}
+
 }  // namespace
 
 void DrawLine(uint16_t n, uint8_t row) {
@@ -125,6 +139,11 @@ void DrawLine(uint16_t n, uint8_t row) {
 
   int c;  // screen column of the next element
   bool drawElements = true;
+  // The last text element passed on the way to the screen's left edge: it
+  // may reach onto the screen, and then its visible part is drawn.
+  bool passedAny = false;
+  uint8_t crossing = 0;
+  int crossingStart = 0;
   if (offset == 0) {
     c = runLine ? 1 : margin + 1;
   } else {
@@ -136,6 +155,9 @@ void DrawLine(uint16_t n, uint8_t row) {
       } else {
         uint8_t b = line.At(0);
         if (IsAttributeCode(b)) attr = AttributeFor(AttributeCodeOf(b));
+        crossing = b;
+        crossingStart = v;
+        passedAny = true;
         v += ElementWidth(b, dictionary);
         ++line.Pos;
       }
@@ -149,6 +171,8 @@ void DrawLine(uint16_t n, uint8_t row) {
     }
   }
   if (!runLine && drawElements) Fill(cells, 1, margin, kBlank, Viewer->NormalAttr);
+  if (!runLine && drawElements && passedAny)
+    DrawElementPart(cells, crossing, crossingStart - offset + 1, attr, dictionary);
 
   bool stoppedPastEdge = false;
   while (drawElements && !line.Ended()) {

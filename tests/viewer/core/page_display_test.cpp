@@ -103,26 +103,31 @@ TEST_F(PageDisplay, LinesBeyondTheIssueAreBlankRows) {
   }
 }
 
-// A character group of the dictionary that reaches past column 80 is cut
-// there: every column shows the character that belongs to it, at any
-// horizontal offset, and no later text is pulled into the group's place.
-TEST(DrawLine, GroupsAtTheRightEdgeKeepEveryColumnInPlace) {
-  ViewerMachine viewer(IssueText().Line(std::string(69, 'x') + " will go on").Source());
+// Character groups of the dictionary and tabs that cross either edge of the
+// screen show the part that lies on it: every column between the markers
+// shows the character that belongs there, at any horizontal offset.
+TEST(DrawLine, ElementsAtTheEdgesKeepEveryColumnInPlace) {
+  IssueText t;
+  t.Line(std::string(69, 'x') + " will go on")
+      .Line("The other thing is that the nation will come here, and\tthere is time for all of them to rest.");
+  ViewerMachine viewer(t.Source());
   StartUp();
-  ShortString text = GetLineText(1, false);
-  std::string line(8, ' ');
-  line.append(reinterpret_cast<const char*>(text.Chars), text.Length);
-  ASSERT_EQ(line.substr(77), " will go on");
-  for (int offset = 0; offset <= 8; ++offset) {
-    Viewer->HorizontalOffset = static_cast<uint8_t>(offset);
-    RedrawPage();
-    for (int column = 2; column <= 79; ++column) {
-      size_t v = static_cast<size_t>(column + offset - 1);
-      char expected = v < line.size() ? line[v] : ' ';
-      EXPECT_EQ(CharAt(column, 2), static_cast<uint8_t>(expected)) << "offset " << offset << ", column " << column;
+  for (int n = 1; n <= 2; ++n) {
+    ShortString text = GetLineText(n, false);
+    std::string line(8, ' ');
+    line.append(reinterpret_cast<const char*>(text.Chars), text.Length);
+    for (int offset = 0; offset <= 40; ++offset) {
+      Viewer->HorizontalOffset = static_cast<uint8_t>(offset);
+      RedrawPage();
+      for (int column = 2; column <= 79; ++column) {
+        size_t v = static_cast<size_t>(column + offset - 1);
+        char expected = v < line.size() ? line[v] : ' ';
+        ASSERT_EQ(CharAt(column, n + 1), static_cast<uint8_t>(expected))
+            << "line " << n << ", offset " << offset << ", column " << column;
+      }
     }
   }
-  // The text after the cut group still shows the marker.
+  // The text after a group cut at the right edge still shows the marker.
   Viewer->HorizontalOffset = 0;
   RedrawPage();
   EXPECT_EQ(CharAt(80, 2), kRightMarker);
