@@ -51,10 +51,17 @@ bool env_set(const char* name) {
   return v && *v;
 }
 
+// A missing file under /dev is a printer that is not there (unplugged, off):
+// a file put in its place would take the jobs and keep the device node from
+// appearing.
+bool names_device(const std::string& path) { return path.rfind("/dev/", 0) == 0; }
+
 int open_for_output(const std::string& path) {
   struct stat st;
   int flags = O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
-  if (stat(path.c_str(), &st) != 0 || !S_ISCHR(st.st_mode)) flags |= O_CREAT | O_APPEND;
+  bool exists = stat(path.c_str(), &st) == 0;
+  if (!exists && names_device(path)) return -1;
+  if (!exists || !S_ISCHR(st.st_mode)) flags |= O_CREAT | O_APPEND;
   int fd = open(path.c_str(), flags, 0666);
   if (fd >= 0 && S_ISCHR(st.st_mode)) {
     // A printer error ends a write with an error instead of a retry for ever.

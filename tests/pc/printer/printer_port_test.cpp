@@ -109,10 +109,16 @@ TEST(PrinterChannel, FileTakesRawBytesAppendedAndIsReady) {
 }
 
 TEST(PrinterChannel, UnopenablePathIsNotReady) {
-  pc::MachineGuard guard(printer_setting("/nonexistent-dir/lpt1"));
-  pc::open_lpt1();
-  EXPECT_EQ(pc::printer_status(), pc::kLptAbsentStatus);
-  EXPECT_FALSE(write_text("x"));
+  // A printer device that is not plugged in is absent; no file takes its place.
+  const std::string unplugged = "/dev/vellum-test-lp9";
+  for (const std::string& path : {std::string("/nonexistent-dir/lpt1"), unplugged}) {
+    pc::MachineGuard guard(printer_setting(path));
+    pc::open_lpt1();
+    EXPECT_EQ(pc::printer_status(), pc::kLptAbsentStatus) << path;
+    EXPECT_FALSE(write_text("x")) << path;
+  }
+  EXPECT_FALSE(file_exists(unplugged));
+  unlink(unplugged.c_str());
 }
 
 TEST(PrinterChannel, CommandGetsTheBytesWithoutAShell) {
