@@ -49,7 +49,8 @@ bool vga_present() {
   r.ah = 0x1A;  // read display combination code
   r.al = 0x00;
   pc::int10(r);
-  return r.bl == 7 || r.bl == 8;  // VGA with analog mono or colour display
+  // 7: VGA with an analog mono display, 8: with an analog colour one
+  return r.bl == 7 || r.bl == 8;
 }
 
 void put_pixel(int16_t x, int16_t y, uint8_t colour) {
@@ -81,11 +82,13 @@ void write_dac(uint8_t first, const palette_entry* table, int count) {
   }
 }
 
-void set_palette_block(uint8_t first, const palette_entry* table, int count) {
+void set_palette_block(uint8_t first, const palette_entry* table,
+                       int count) {
   pc::Regs r;
   r.set_bx(first);
   r.set_cx(static_cast<uint16_t>(count));
-  r.es_dx = const_cast<uint8_t*>(&table[0].red);  // the BIOS only reads it
+  // The BIOS only reads the table.
+  r.es_dx = const_cast<uint8_t*>(&table[0].red);
   palette_call(r, 0x12);
 }
 
@@ -97,7 +100,8 @@ void get_palette_block(uint8_t first, palette_entry* table, int count) {
   palette_call(r, 0x17);
 }
 
-void set_dac_entry(uint8_t reg, uint8_t red, uint8_t green, uint8_t blue) {
+void set_dac_entry(uint8_t reg, uint8_t red, uint8_t green,
+                   uint8_t blue) {
   pc::Regs r;
   r.bl = reg;
   r.dh = red;
@@ -106,7 +110,8 @@ void set_dac_entry(uint8_t reg, uint8_t red, uint8_t green, uint8_t blue) {
   palette_call(r, 0x10);
 }
 
-void get_dac_entry(uint8_t reg, uint8_t& red, uint8_t& green, uint8_t& blue) {
+void get_dac_entry(uint8_t reg, uint8_t& red, uint8_t& green,
+                   uint8_t& blue) {
   pc::Regs r;
   r.bl = reg;
   palette_call(r, 0x15);
@@ -117,9 +122,10 @@ void get_dac_entry(uint8_t reg, uint8_t& red, uint8_t& green, uint8_t& blue) {
 
 void build_ramp_palette(palette_entry* table) {
   for (uint8_t i = 0; i < 64; ++i) {
-    table[i] = {i, static_cast<uint8_t>(63 - i), 0};         // green fading into red
-    table[64 + i] = {static_cast<uint8_t>(63 - i), 0, i};    // red fading into blue
-    table[128 + i] = {0, i, static_cast<uint8_t>(63 - i)};   // blue fading into green
+    uint8_t fall = static_cast<uint8_t>(63 - i);
+    table[i] = {i, fall, 0};        // green fading into red
+    table[64 + i] = {fall, 0, i};   // red fading into blue
+    table[128 + i] = {0, i, fall};  // blue fading into green
   }
 }
 

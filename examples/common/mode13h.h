@@ -1,11 +1,11 @@
-// Mode-13h basics: the screen, the colour registers, the keyboard and the
-// clock, as every example program of this issue uses them.
+// Mode-13h basics: the screen, the colour registers, the keyboard and
+// the clock, as every example program of this issue uses them.
 //
-// Mode 13h is 320 x 200 pixels with one byte per pixel. The byte is not a
-// colour but the number of a colour register: the VGA has 256 of them, each
-// mixed from 64 levels (0..63) of red, green and blue. Change a register and
-// every pixel of that number changes colour at once -- the trick behind all
-// the palette animation in this issue.
+// Mode 13h is 320 x 200 pixels with one byte per pixel. The byte is not
+// a colour but the number of a colour register: the VGA has 256 of
+// them, each mixed from 64 levels (0..63) of red, green and blue.
+// Change a register and every pixel of that number changes colour at
+// once -- the trick behind all the palette animation in this issue.
 #pragma once
 
 #include <cstdint>
@@ -26,37 +26,45 @@ extern uint8_t* screen;
 void set_graphics_mode();  // mode 13h: cleared screen, default palette
 void set_text_mode();      // mode 03h: 80 x 25 colour text
 
-// True if the active display is a VGA (display combination code 7 or 8).
+// True if a VGA is the active display: display combination code 7
+// (analog mono) or 8 (analog colour).
 bool vga_present();
 
 // Off the screen nothing is written and 0 is read.
 void put_pixel(int16_t x, int16_t y, uint8_t colour);
 uint8_t get_pixel(int16_t x, int16_t y);
 
-// Column x from first_row up to end_row - 1 (end_row itself stays untouched).
-void vertical_line(int16_t x, int16_t first_row, int16_t end_row, uint8_t colour);
+// Column x from first_row up to end_row - 1: the end row itself is
+// not drawn.
+void vertical_line(int16_t x, int16_t first_row, int16_t end_row,
+                   uint8_t colour);
 
-// Returns at the start of the next vertical retrace (70 times a second).
+// Waits for the start of the next vertical retrace (70 a second).
 void wait_retrace();
 
-// Palette tables into and out of the colour registers. write_dac talks to
-// the DAC ports itself; the others ask the BIOS (interrupt 10h, function 10h).
+// Palette tables into and out of the colour registers. write_dac talks
+// to the DAC ports itself; the others ask the BIOS (interrupt 10h,
+// function 10h).
 void write_dac(uint8_t first, const palette_entry* table, int count);
-void set_palette_block(uint8_t first, const palette_entry* table, int count);
+void set_palette_block(uint8_t first, const palette_entry* table,
+                       int count);
 void get_palette_block(uint8_t first, palette_entry* table, int count);
-void set_dac_entry(uint8_t reg, uint8_t red, uint8_t green, uint8_t blue);
-void get_dac_entry(uint8_t reg, uint8_t& red, uint8_t& green, uint8_t& blue);
+void set_dac_entry(uint8_t reg, uint8_t red, uint8_t green,
+                   uint8_t blue);
+void get_dac_entry(uint8_t reg, uint8_t& red, uint8_t& green,
+                   uint8_t& blue);
 
-// The 192-entry ramp: green to red, red to blue, blue back to green. The
-// table is a closed ring, so it can be rotated for ever without a seam.
+// The 192-entry ramp: green to red, red to blue, blue back to green.
+// The table is a closed ring: rotate it for ever, it shows no seam.
 constexpr int ramp_size = 192;
 void build_ramp_palette(palette_entry* table);
 
-// Every entry moves one place towards the start; the first becomes the last.
+// Each entry moves one place down; the first becomes the last.
 void rotate_palette(palette_entry* table, int count);
 
-// The keyboard: key_waiting leaves the key where it is; get_key takes one
-// code (an extended key gives 0 first, its scan code on the next call).
+// The keyboard: key_waiting leaves the key where it is; get_key
+// takes one code. An extended key gives 0 first, and its scan code
+// on the next call.
 bool key_waiting();
 uint8_t get_key();
 

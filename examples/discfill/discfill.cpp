@@ -2,13 +2,14 @@
 //
 // A filled circle is a stack of chords. Walk round half the circle one
 // degree at a time, and join each point to its mirror image: from 90 to
-// 269 degrees the chords are horizontal, from 0 to 179 degrees vertical.
-// The sines and cosines come from two tables of whole degrees scaled by
-// 100, built once at the start, so drawing needs integer arithmetic only.
+// 269 degrees the chords are horizontal, from 0 to 179 degrees
+// vertical. The sines and cosines come from two tables of whole
+// degrees scaled by 100, built once at the start, so that drawing
+// needs integer arithmetic only.
 //
-// Both passes draw the same kind of circles with the same number of lines.
-// Watch which one is faster: a horizontal line writes consecutive bytes,
-// a vertical one jumps 320 bytes from pixel to pixel.
+// Both passes draw the same kind of circles with the same number of
+// lines. Watch which one is faster: a horizontal line writes
+// consecutive bytes, a vertical one jumps 320 bytes per pixel.
 #include "examples/discfill/discfill.h"
 
 #include <cctype>
@@ -27,19 +28,24 @@ namespace {
 uint32_t random_state = 1;
 
 const char* const suggestions[] = {
-    "486/50:  2000", "486/33:  1000", "486/25:   750", "386/40:   100", "386/33:   100", "lower :    50",
+    "486/50:  2000", "486/33:  1000", "486/25:   750",
+    "386/40:   100", "386/33:   100", "lower :    50",
 };
 
 }  // namespace
 
-// The angle is rounded to single precision, as the original compiler did;
-// the truncation then leaves some entries one short (sine of 90 is 99).
+// The angle is rounded to single precision, as the original
+// compiler did; the truncation then leaves some entries one short
+// (the sine of 90 degrees is 99).
 void build_trig_tables() {
   const float pi = 3.1415927f;
   for (int i = 0; i < 360; ++i) {
-    float angle = static_cast<float>(i * static_cast<double>(pi) / 180.0);
-    sine[i] = static_cast<int16_t>(std::trunc(100.0 * std::sin(static_cast<double>(angle))));
-    cosine[i] = static_cast<int16_t>(std::trunc(100.0 * std::cos(static_cast<double>(angle))));
+    float angle =
+        static_cast<float>(i * static_cast<double>(pi) / 180.0);
+    sine[i] = static_cast<int16_t>(
+        std::trunc(100.0 * std::sin(static_cast<double>(angle))));
+    cosine[i] = static_cast<int16_t>(
+        std::trunc(100.0 * std::cos(static_cast<double>(angle))));
   }
 }
 
@@ -71,19 +77,20 @@ void clipped_vline(int16_t x, int16_t y1, int16_t y2, uint8_t colour) {
 
 void disc_by_rows(int16_t cx, int16_t cy, int16_t r, uint8_t colour) {
   for (int a = 90; a <= 269; ++a) {
-    int16_t dx = static_cast<int16_t>(cosine[a] * r / 100);  // 0 or less here
-    int16_t dy = static_cast<int16_t>(sine[a] * r / 100);
-    clipped_hline(static_cast<int16_t>(cx + dx), static_cast<int16_t>(cx - dx), static_cast<int16_t>(cy + dy),
-                  colour);
+    // dx is 0 or less on this half of the circle.
+    int16_t dx = cosine[a] * r / 100;
+    int16_t dy = sine[a] * r / 100;
+    clipped_hline(cx + dx, cx - dx, cy + dy, colour);
   }
 }
 
-void disc_by_columns(int16_t cx, int16_t cy, int16_t r, uint8_t colour) {
+void disc_by_columns(int16_t cx, int16_t cy, int16_t r,
+                     uint8_t colour) {
   for (int a = 0; a <= 179; ++a) {
-    int16_t dx = static_cast<int16_t>(cosine[a] * r / 100);
-    int16_t dy = static_cast<int16_t>(sine[a] * r / 100);  // 0 or more here
-    clipped_vline(static_cast<int16_t>(cx + dx), static_cast<int16_t>(cy - dy), static_cast<int16_t>(cy + dy),
-                  colour);
+    // dy is 0 or more on this half of the circle.
+    int16_t dx = cosine[a] * r / 100;
+    int16_t dy = sine[a] * r / 100;
+    clipped_vline(cx + dx, cy - dy, cy + dy, colour);
   }
 }
 
@@ -104,7 +111,8 @@ int16_t answer_value(const char* answer) {
 
 namespace {
 
-void draw_random_discs(int16_t count, void (*draw)(int16_t, int16_t, int16_t, uint8_t)) {
+void draw_random_discs(int16_t count, void (*draw)(int16_t, int16_t,
+                                                   int16_t, uint8_t)) {
   for (int16_t i = 0; i < count; ++i) {
     int16_t x = static_cast<int16_t>(next_random() % 320);
     int16_t y = static_cast<int16_t>(next_random() % 200);

@@ -1,12 +1,13 @@
-// DISCFILL: filled circles drawn with horizontal lines, then with vertical
-// lines, to compare the two.
+// DISCFILL: filled circles drawn with horizontal lines, then with
+// vertical lines, to compare the two.
 #pragma once
 
 #include <cstdint>
 
 namespace discfill {
 
-extern int16_t sine[360], cosine[360];  // 100 x sin and cos of whole degrees
+// 100 x sin and 100 x cos of the whole degrees 0..359.
+extern int16_t sine[360], cosine[360];
 
 void build_trig_tables();
 uint16_t next_random();  // 0..32767, the same sequence on every run
@@ -15,12 +16,12 @@ void clipped_vline(int16_t x, int16_t y1, int16_t y2, uint8_t colour);
 void disc_by_rows(int16_t cx, int16_t cy, int16_t r, uint8_t colour);
 void disc_by_columns(int16_t cx, int16_t cy, int16_t r, uint8_t colour);
 
-// The number at the start of an answer: blanks skipped, an optional sign,
-// the digits up to the first non-digit; 0 without digits. Values beyond
-// 16 bits are held at -32768 and 32767.
+// The number at the start of an answer: blanks skipped, an optional
+// sign, the digits up to the first non-digit; 0 without digits. Values
+// beyond 16 bits are held at -32768 and 32767.
 int16_t answer_value(const char* answer);
 
-// The whole program; returns its exit status (1: the answer was refused).
+// The whole program; returns its exit status (1: answer refused).
 int run();
 
 }  // namespace discfill

@@ -1,6 +1,7 @@
-// GLIDE3 -- a moving sprite over a black screen. Draw it, wait a moment,
-// paint its box black again, move it on. Nothing waits for the retrace,
-// so it flickers: it is on the screen only about 10 ms of each step.
+// GLIDE3 -- a moving sprite over a black screen. Draw it, wait a
+// moment, paint its box black again, move it on. Nothing waits for the
+// retrace, so it flickers: it is on the screen only about 10 ms of
+// every step.
 #include "examples/glide/glide3.h"
 
 #include "examples/glide/sprite.h"

@@ -15,7 +15,8 @@ uint8_t save_buffer[sprite_bytes];
 // Five bands of 40 rows: blue, green, cyan, red, magenta.
 void draw_bands() {
   for (int band = 0; band < 5; ++band)
-    std::memset(screen + band * 40 * screen_width, band + 1, 40 * screen_width);
+    std::memset(screen + band * 40 * screen_width, band + 1,
+                40 * screen_width);
 }
 
 int run() {
@@ -24,7 +25,8 @@ int run() {
   draw_bands();
 
   while (!key_waiting()) {
-    draw_sprite_saving(ship_sprite.data(), motion.x, motion.y, save_buffer);
+    draw_sprite_saving(ship_sprite.data(), motion.x, motion.y,
+                       save_buffer);
     delay_ms(10);
     restore_background(save_buffer, motion.x, motion.y);
     bounce_step(motion);

@@ -1,9 +1,9 @@
 // HUEROLL -- programming the colour registers through the BIOS.
 //
-// 192 bars, one pixel wide, each in its own colour register, show the whole
-// ramp palette at once. Started as "HUEROLL C" the program keeps rotating
-// the palette table and hands it to the BIOS again, and the colours roll
-// along the band although not one pixel of the screen is redrawn.
+// 192 bars, one pixel wide, each in its own colour register, show the
+// whole ramp palette at once. Started as "HUEROLL C" the program keeps
+// rotating the palette table and handing it to the BIOS again, and the
+// colours roll along the band, though not one pixel is redrawn.
 #include "examples/hueroll/hueroll.h"
 
 namespace hueroll {
@@ -18,7 +18,8 @@ int run(int argc, char** argv) {
   set_palette_block(1, palette, ramp_size);
 
   // Bar x in colour x: columns 1..192, rows 0..198.
-  for (int16_t x = 1; x <= ramp_size; ++x) vertical_line(x, 0, 199, static_cast<uint8_t>(x));
+  for (int16_t x = 1; x <= ramp_size; ++x)
+    vertical_line(x, 0, 199, static_cast<uint8_t>(x));
 
   if (rolling) {
     while (!key_waiting()) {  // the key stays waiting

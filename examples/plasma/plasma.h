@@ -1,5 +1,5 @@
-// PLASMA: a plasma cloud by recursive subdivision, animated by rotating the
-// whole palette.
+// PLASMA: a plasma cloud by recursive subdivision, animated by rotating
+// the whole palette.
 #pragma once
 
 #include <cstdint>
@@ -12,7 +12,8 @@ extern int16_t width, height;
 extern palette_entry palette[256];
 
 void build_plasma_palette(palette_entry* table);
-void set_midpoint(int16_t xa, int16_t ya, int16_t x, int16_t y, int16_t xb, int16_t yb);
+void set_midpoint(int16_t xa, int16_t ya, int16_t x, int16_t y,
+                  int16_t xb, int16_t yb);
 void subdivide(int16_t x1, int16_t y1, int16_t x2, int16_t y2);
 
 // The whole program; returns its exit status.
