@@ -31,22 +31,33 @@ const int kPassedOn[] = {SIGTERM, SIGHUP};
 // Termination requests are held back from before the spawn until the wait
 // itself, which lets them in atomically (ppoll's mask): one that arrives at
 // any moment, even before the child is running, wakes the wait and is passed
-// on instead of waiting until the child ends by itself.
+// on instead of waiting until the child ends by itself. Once one is noted,
+// repeats (a hangup often comes twice) stay held and are dropped at the end:
+// the handler would take a second one for a program that no longer answers
+// and end it at once, leaving the swap file behind.
 struct HeldTerminationSignals {
-  sigset_t old_mask;
+  sigset_t held, old_mask, after_first;
   HeldTerminationSignals() {
-    sigset_t held;
     sigemptyset(&held);
     for (int sig : kPassedOn) sigaddset(&held, sig);
     pthread_sigmask(SIG_BLOCK, &held, &old_mask);
+    after_first = old_mask;
+    for (int sig : kPassedOn) sigaddset(&after_first, sig);
   }
-  ~HeldTerminationSignals() { pthread_sigmask(SIG_SETMASK, &old_mask, nullptr); }
+  ~HeldTerminationSignals() {
+    if (pending_signal() != 0) {
+      const struct timespec no_wait = {0, 0};
+      while (sigtimedwait(&held, nullptr, &no_wait) > 0) {
+      }
+    }
+    pthread_sigmask(SIG_SETMASK, &old_mask, nullptr);
+  }
 };
 
 bool is_passed_on(int sig) { return sig == kPassedOn[0] || sig == kPassedOn[1]; }
 
 // Waits for the child, passing on termination requests that arrive meanwhile.
-void reap(pid_t child, const sigset_t& wait_mask) {
+void reap(pid_t child, const HeldTerminationSignals& signals) {
   int pidfd = static_cast<int>(syscall(SYS_pidfd_open, child, 0));
   bool passed_on = false;
   for (;;) {
@@ -60,12 +71,13 @@ void reap(pid_t child, const sigset_t& wait_mask) {
     if (r != 0) continue;
     // The child's pidfd becomes readable when it ends; without one (an old
     // kernel) the wait looks again every 50 ms.
+    const sigset_t* mask = passed_on ? &signals.after_first : &signals.old_mask;
     struct pollfd ended = {pidfd, POLLIN, 0};
     const struct timespec look_again = {0, 50 * 1000 * 1000};
     if (pidfd >= 0)
-      ppoll(&ended, 1, nullptr, &wait_mask);
+      ppoll(&ended, 1, nullptr, mask);
     else
-      ppoll(nullptr, 0, &look_again, &wait_mask);
+      ppoll(nullptr, 0, &look_again, mask);
   }
   if (pidfd >= 0) close(pidfd);
 }
@@ -139,7 +151,7 @@ uint16_t exec_program(const std::string& path, const std::string& command_line) 
     IgnoredKeyboardSignals quiet;
     HeldTerminationSignals held;
     spawned = posix_spawn(&child, resolved.c_str(), nullptr, &attr, argv.data(), environ);
-    if (spawned == 0) reap(child, held.old_mask);
+    if (spawned == 0) reap(child, held);
   }
   if (h) {
     adopt_screen_state();  // the child's last screen is ours now

@@ -8,6 +8,8 @@
 //   truncate FILE           cuts FILE to nothing
 //   term-parent FILE        sends SIGTERM to its parent, then waits 10 s and
 //                           writes "survived" to FILE if nothing ended it
+//   term-parent-twice       sends SIGTERM to its parent, and once the parent
+//                           has passed it on, a second one; then ends
 //   limit-parent-memory     lowers the parent's data limit to what it uses
 //                           now plus 256 KB, so that it cannot take much more
 //   exit CODE               ends with exit code CODE
@@ -71,6 +73,23 @@ int term_parent(const char* file) {
   return 0;
 }
 
+volatile sig_atomic_t g_passed_on = 0;
+
+int term_parent_twice() {
+  struct sigaction noted = {};
+  noted.sa_handler = [](int) { g_passed_on = 1; };
+  sigemptyset(&noted.sa_mask);
+  sigaction(SIGTERM, &noted, nullptr);
+  sigset_t term, others;
+  sigemptyset(&term);
+  sigaddset(&term, SIGTERM);
+  sigprocmask(SIG_BLOCK, &term, &others);
+  kill(getppid(), SIGTERM);
+  while (!g_passed_on) sigsuspend(&others);
+  kill(getppid(), SIGTERM);
+  return 0;
+}
+
 // The parent's private writable memory now (VmData), in bytes; -1 unknown.
 long long parent_data_bytes() {
   std::ifstream status("/proc/" + std::to_string(getppid()) + "/status");
@@ -106,6 +125,7 @@ int main(int argc, char** argv) {
   if (what == "rss" && argc == 4) return parent_rss(argv[2], argv[3]);
   if (what == "truncate" && argc == 3) return truncate(argv[2], 0) == 0 ? 0 : 1;
   if (what == "term-parent" && argc == 3) return term_parent(argv[2]);
+  if (what == "term-parent-twice") return term_parent_twice();
   if (what == "limit-parent-memory") return limit_parent_memory();
   if (what == "exit" && argc == 3) return std::atoi(argv[2]);
   return 2;

@@ -305,30 +305,35 @@ TEST(SwapEngineDeathTest, UnmappablePageEndsWith253) {
 }
 
 // SIGTERM during the child's run: passed on to the child, the viewer comes
-// back, and its end through the exit chain deletes the swap file.
+// back, and its end through the exit chain deletes the swap file. A second
+// request while the child still runs changes nothing.
 TEST(SwapEngineDeathTest, SwapFileGoneAfterSigtermDuringAChildRun) {
-  TempDir dir;
-  std::string swap_file = dir / "zkswap1.$$$";
-  std::string survived = dir / "survived";
-  EXPECT_EXIT(
-      {
-        pc::Settings s;
-        s.ems_kb = 0;
-        s.swap_dir = dir.path();
-        pc::MachineGuard guard(s);
-        pc::install_signal_handlers();
-        SwapEngineStartUp();
-        if (!SwapInit(SwapBoundary() + 70000, Str("C:\\zkswap1.$$$"))) std::exit(1);
-        ShortString line = Str("term-parent ");
-        AppendText(line, survived.c_str());
-        if (SwapExec(Str(CHILD_PROBE_PATH), line) != 0) std::exit(2);
-        if (!test_support::exists(swap_file)) std::exit(3);
-        pc::check_signals();  // the viewer's next wait
-        std::exit(4);
-      },
-      ::testing::ExitedWithCode(128 + SIGTERM), "");
-  EXPECT_FALSE(test_support::exists(swap_file));
-  EXPECT_FALSE(test_support::exists(survived));
+  for (const char* request : {"term-parent", "term-parent-twice"}) {
+    TempDir dir;
+    std::string swap_file = dir / "zkswap1.$$$";
+    std::string survived = dir / "survived";
+    EXPECT_EXIT(
+        {
+          pc::Settings s;
+          s.ems_kb = 0;
+          s.swap_dir = dir.path();
+          pc::MachineGuard guard(s);
+          pc::install_signal_handlers();
+          SwapEngineStartUp();
+          if (!SwapInit(SwapBoundary() + 70000, Str("C:\\zkswap1.$$$"))) std::exit(1);
+          ShortString line = Str(request);
+          AppendText(line, " ");
+          AppendText(line, survived.c_str());
+          if (SwapExec(Str(CHILD_PROBE_PATH), line) != 0) std::exit(2);
+          if (!test_support::exists(swap_file)) std::exit(3);
+          pc::check_signals();  // the viewer's next wait
+          std::exit(4);
+        },
+        ::testing::ExitedWithCode(128 + SIGTERM), "")
+        << request;
+    EXPECT_FALSE(test_support::exists(swap_file)) << request;
+    EXPECT_FALSE(test_support::exists(survived)) << request;
+  }
 }
 
 }  // namespace
