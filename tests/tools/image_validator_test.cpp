@@ -93,6 +93,12 @@ TEST(ValidateImage, NamesEveryBrokenRule) {
       {"run cut short", [](Image& i) { i.text1()[i.Offset(3) - 2] = 0x0D; }, "cut short"},
       {"bare run value", [](Image& i) { i.text1()[i.Offset(2) + 2] = 9; }, "run value 09h is stored bare"},
       {"link not closed", [](Image& i) { i.text1()[9] = 'x'; }, "no closing"},
+      {"literal mark before a run-length kind",
+       [](Image& i) {
+         i.text1()[i.Offset(3)] = 0x01;
+         i.text1()[i.Offset(3) + 1] = 0x1B;
+       },
+       "literal mark is followed by 1Bh"},
       {"block not padded", [](Image& i) { i.text1()[kTextBlockSize - 1] = 0; }, "first text block: the block is not padded"},
       {"second block not padded", [](Image& i) { i.text2()[0] = 'x'; }, "second text block"},
       {"T not the last line that fits",

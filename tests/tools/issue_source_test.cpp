@@ -146,6 +146,8 @@ TEST(IssueSource, RejectsEachBrokenSourceWithItsMessage) {
       {"text longer than 255", WithHeader(std::string(250, 'a') + "\\t\n"), 2, "258 characters"},
       {"link without its end", WithHeader("[X:PLASMA run it\n"), 2, "closing"},
       {"leading 1Bh without dictionary", WithHeader(".dictionary off\n\\x1B\n"), 3, "run-length"},
+      {"leading 1Bh with dictionary", WithHeader("\\x1Babc\n"), 2, "run-length"},
+      {"leading 00h", WithHeader("\\x00abc\n"), 2, "run-length"},
       {"missing listing", WithHeader(".include-listing no/such/file.c\n"), 2, "cannot open"},
       {"too many lines", WithHeader(many), 16802, "at most 16800"},
   };

@@ -71,7 +71,6 @@ TEST(EncodeLine, ChoosesTheStoredFormPerLine) {
       {"box drawing without dictionary is ordinary", B("\xB3 abc \xB3"), false, 8, LineForm::Ordinary, 8},
       {"dictionary off stores text as it is", B(" the "), false, 8, LineForm::Ordinary, 6},
       {"a leading 01h needs the literal mark", B("\x01 hi"), true, 8, LineForm::Literal, 6},
-      {"a leading 1Bh needs the literal mark", B("\x1B" "abc"), true, 8, LineForm::Literal, 6},
       {"screen-only lines are never runs", B("-C-" + std::string(70, '=')), true, 0, LineForm::Ordinary, 0},
       {"page-break marks keep text", B(std::string(40, '=') + "~"), true, 0, LineForm::Ordinary, 0},
       {"a rule with a tab keeps text", B("\t" + std::string(40, '=')), true, 0, LineForm::Ordinary, 0},
@@ -95,9 +94,15 @@ TEST(EncodeLine, RefusesWhatCannotBeStored) {
   builder::SourceLine line;
   Bytes stored;
   std::string error;
-  line.text = B("\x1B" "abc");
-  EXPECT_FALSE(builder::EncodeLine(line, false, 8, stored, error));
-  EXPECT_NE(error.find("run-length"), std::string::npos) << error;
+  // A leading 1Bh or 00h makes a run-length line, and behind the literal
+  // mark the screen would still take it for one.
+  for (bool dictionary : {false, true}) {
+    for (const char* text : {"\x1B" "abc", "\x00" "abc"}) {
+      line.text = B(std::string(text, 4));
+      EXPECT_FALSE(builder::EncodeLine(line, dictionary, 8, stored, error)) << text << " " << dictionary;
+      EXPECT_NE(error.find("run-length"), std::string::npos) << error;
+    }
+  }
   line.text = B("[X:PLASMA no end");
   EXPECT_FALSE(builder::EncodeLine(line, true, 8, stored, error));
   EXPECT_NE(error.find("]"), std::string::npos) << error;

@@ -162,7 +162,14 @@ class ImageChecker {
     if (scan.Form == LineForm::RunLength) {
       if (scan.RunCutShort) Problem(ImageSubject::Line, n, "the last run of the run-length line is cut short");
       CheckRunValues(n, block, offset);
-    } else if (text.Length >= 2 && text[0] == '[' && text[1] == 'X') {
+      return;
+    }
+    // The screen tests for the literal mark first and then for a run-length
+    // line, the text readers the other way round: only this keeps them agreed.
+    if (scan.Form == LineForm::Literal && IsRunLengthKind(block[offset + 1]))
+      Problem(ImageSubject::Line, n, "the literal mark is followed by " + HexByte(block[offset + 1]) +
+                                         ": the screen would show the line as a run-length line");
+    if (text.Length >= 2 && text[0] == '[' && text[1] == 'X') {
       bool closed = false;
       for (int i = 2; i < text.Length && !closed; ++i) closed = text[i] == ']';
       if (!closed) Problem(ImageSubject::Line, n, "the program link marker \"[X\" has no closing \"]\"");

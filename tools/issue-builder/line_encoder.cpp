@@ -156,33 +156,28 @@ bool EncodeLine(const SourceLine& line, bool dictionaryFlag, uint8_t leftMargin,
     error = "a program link marker \"[X\" without its closing \"]\"";
     return false;
   }
-  bool startsLikeRuns = !text.empty() && IsRunLengthKind(text[0]);
+  // Such a line would be a run-length line stored as it is, and behind the
+  // literal mark too: the screen tests for the mark first and then for a
+  // run-length line, the text readers the other way round.
+  if (!text.empty() && IsRunLengthKind(text[0])) {
+    error = "a text line cannot begin with the code " + std::string(text[0] ? "1Bh" : "00h") +
+            ": it would be read as a run-length line";
+    return false;
+  }
   Bytes candidate;
-  bool haveText = true;
-  bool needsLiteral = HasDictionaryRangeByte(text) ||
-                      (!text.empty() && (text[0] == kLiteralMark || startsLikeRuns));
+  bool needsLiteral = HasDictionaryRangeByte(text) || (!text.empty() && text[0] == kLiteralMark);
   if (dictionaryFlag && needsLiteral) {
     candidate.push_back(kLiteralMark);
     candidate.insert(candidate.end(), text.begin(), text.end());
   } else if (dictionaryFlag) {
     candidate = OptimalDictionaryParse(text);
-  } else if (startsLikeRuns) {
-    haveText = false;
   } else {
     candidate = text;
   }
-  if (haveText) candidate.push_back(kEndOfLine);
+  candidate.push_back(kEndOfLine);
   if (RunsShowSameText(text, leftMargin)) {
     Bytes runs = EncodeTextAsRuns(text);
-    if (!haveText || runs.size() < candidate.size()) {
-      candidate = runs;
-      haveText = true;
-    }
-  }
-  if (!haveText) {
-    error = "a text line cannot begin with the code " + std::string(text[0] ? "1Bh" : "00h") +
-            " while the dictionary is off: it would be read as a run-length line";
-    return false;
+    if (runs.size() < candidate.size()) candidate = runs;
   }
   stored = std::move(candidate);
   return true;
