@@ -164,7 +164,8 @@ int main(int argc, char** argv) {
   if (parsed != 0) return parsed < 0 ? 0 : parsed;
 
   int modes = !options.source.empty() + !options.imageIn.empty() + !options.dump.empty() + !options.extract.empty();
-  if (modes != 1) return UsageError("give one of SOURCE, --image, --dump or --extract");
+  if (modes == 0) return UsageError("give one of SOURCE, --image, --dump or --extract");
+  if (modes > 1) return UsageError("give only one of SOURCE, --image, --dump and --extract");
   if (!options.dump.empty()) {
     if (!options.output.empty() || !options.imageOut.empty()) return UsageError("--dump writes to standard output");
     return Dump(options);
