@@ -36,6 +36,12 @@ run hueroll 0 "+500 x" "$bin/hueroll"
 run hueroll_rolling 0 "+500 x" "$bin/hueroll" C
 for n in 1 2 3 4; do run glide$n 0 "+500 Left" "$bin/glide$n"; done
 run plasma 0 "+500 q" "$bin/plasma"
+# An animation polling for a key that never comes ends instead of running
+# on for ever (the message tells it from the timeout's own 124).
+run plasma_no_keys 124 "" "$bin/plasma"
+if ! grep -q "still polling for a key" "$work/plasma_no_keys.out"; then
+  echo "FAIL: plasma without keys did not end by itself"; failures=$((failures + 1))
+fi
 
 # DISCFILL with its answer through a pipe, and refusals with status 1.
 for answer in "3" "12 circles"; do

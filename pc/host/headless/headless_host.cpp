@@ -73,16 +73,29 @@ bool HeadlessHost::deliver_due() {
   return true;
 }
 
+// A program that polls the keyboard while its time runs on (an animation
+// that ends at a key) would poll for ever once the script is used up: it
+// ends as a waiting one does when this much virtual time has passed since
+// the last key of the script arrived.
+constexpr uint64_t kPollingLimitMs = 10 * 60 * 1000;
+
 bool HeadlessHost::wait_input(int timeout_ms) {
   if (deliver_due()) return true;
-  if (timeout_ms == 0) return false;
+  const char* program = machine().program_name.empty() ? "program" : machine().program_name.c_str();
+  if (timeout_ms == 0) {
+    if (script_.empty() && now_ >= script_time_ + kPollingLimitMs) {
+      std::fprintf(stderr, "%s: still polling for a key ten virtual minutes after the key script was used up\n",
+                   program);
+      terminate(124);
+    }
+    return false;
+  }
   if (script_.empty()) {
     if (timeout_ms > 0) {
       now_ += static_cast<uint64_t>(timeout_ms);
       return false;
     }
-    std::fprintf(stderr, "%s: waiting for a key, but the key script is used up\n",
-                 machine().program_name.empty() ? "program" : machine().program_name.c_str());
+    std::fprintf(stderr, "%s: waiting for a key, but the key script is used up\n", program);
     terminate(124);
   }
   uint64_t due = script_.front().at;
