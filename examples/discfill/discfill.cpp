@@ -34,9 +34,9 @@ const char* const suggestions[] = {
 
 }  // namespace
 
-// The angle is rounded to single precision, as the original
-// compiler did; the truncation then leaves some entries one short
-// (the sine of 90 degrees is 99).
+// The angle is rounded to single precision before its sine is taken;
+// the truncation then leaves some entries one short (the sine of 90
+// degrees is 99).
 void build_trig_tables() {
   const float pi = 3.1415927f;
   for (int i = 0; i < 360; ++i) {
