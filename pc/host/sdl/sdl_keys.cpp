@@ -24,6 +24,15 @@ const NamedScancode kSpecialKeys[] = {
     {SDL_SCANCODE_F10, "F10"},         {SDL_SCANCODE_F11, "F11"},          {SDL_SCANCODE_F12, "F12"},
 };
 
+// The keypad without Num Lock: its second labels, as on the PC. With
+// Num Lock its digits come as text.
+const NamedScancode kKeypadKeys[] = {
+    {SDL_SCANCODE_KP_8, "Up"},   {SDL_SCANCODE_KP_2, "Down"},  {SDL_SCANCODE_KP_4, "Left"},
+    {SDL_SCANCODE_KP_6, "Right"}, {SDL_SCANCODE_KP_7, "Home"}, {SDL_SCANCODE_KP_1, "End"},
+    {SDL_SCANCODE_KP_9, "PgUp"}, {SDL_SCANCODE_KP_3, "PgDn"},  {SDL_SCANCODE_KP_0, "Ins"},
+    {SDL_SCANCODE_KP_PERIOD, "Del"},
+};
+
 std::string modifier_prefix(Uint16 mod) {
   std::string p;
   if (mod & KMOD_SHIFT) p += "S-";
@@ -45,6 +54,9 @@ bool sdl_special_key(const SDL_Keysym& key, PcKey& out) {
         if (prefix.find(p) != std::string::npos && named(p + std::string(k.name), out)) return true;
       return named(k.name, out);
     }
+  if (!(key.mod & KMOD_NUM))
+    for (const NamedScancode& k : kKeypadKeys)
+      if (k.code == key.scancode) return named(k.name, out);
   // Letters and digits with Ctrl or Alt: no text event comes for them.
   if (key.mod & (KMOD_CTRL | KMOD_ALT)) {
     char ch = 0;

@@ -152,6 +152,8 @@ TEST(SdlKeys, WindowKeysBecomePcKeys) {
       {SDL_SCANCODE_F1, 0, true, 0, 0x3B},         {SDL_SCANCODE_F1, KMOD_LSHIFT, true, 0, 0x54},
       {SDL_SCANCODE_TAB, KMOD_LSHIFT, true, 0, 0x0F}, {SDL_SCANCODE_C, KMOD_LALT, true, 0, 0x2E},
       {SDL_SCANCODE_C, KMOD_LCTRL, true, 0x03, 0x2E}, {SDL_SCANCODE_C, 0, false, 0, 0},
+      {SDL_SCANCODE_KP_4, 0, true, 0, 0x4B},       {SDL_SCANCODE_KP_PERIOD, 0, true, 0, 0x53},
+      {SDL_SCANCODE_KP_4, KMOD_NUM, false, 0, 0},  // a digit, typed as text
   };
   for (const Case& c : cases) {
     SDL_Keysym k = {};
