@@ -23,8 +23,8 @@ struct HalfBlockLayout {
 // terminal of `columns` x `rows`.
 HalfBlockLayout fit_half_blocks(int columns, int rows);
 
-// Scales a 320 x 200 RGB frame into the layout's cells, each pixel half the
-// average of the frame pixels it covers.
+// Scales a 320 x 200 RGB frame into the layout's cells: each half of a
+// cell is the average of the frame pixels it covers.
 void scale_to_cells(const uint32_t* rgb, const HalfBlockLayout& layout, std::vector<HalfBlockCell>& cells);
 
 // Escape sequences that turn the `shown` cells into `wanted` (all of them
