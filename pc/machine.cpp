@@ -27,6 +27,7 @@ void finish_program() {
   g_finished = true;
   run_exit_chain();
   publish_screen_state();
+  note_shared_screen_exit();
   if (!g_machine->settings.snapshot.empty()) write_snapshot(g_machine->settings.snapshot);
   if (g_machine->host) g_machine->host->shutdown();
 }
@@ -37,6 +38,10 @@ void finish() { finish_program(); }
 
 // A fatal error still gives the terminal back before the default action.
 void on_fatal(int sig) {
+  if (g_machine) {
+    publish_screen_state();
+    note_shared_screen_exit();
+  }
   if (g_machine && g_machine->host) g_machine->host->shutdown();
   signal(sig, SIG_DFL);
   raise(sig);

@@ -35,6 +35,10 @@ struct TextState {
   uint8_t memory[kTextMemoryBytes] = {};  // page 0 of the text mode
   uint8_t* shared = nullptr;  // the screen shared with child programs, when there is one
   bool inherited = false;     // the screen came from the program that started this one
+  // A child that does not share the screen (any program not built on this
+  // PC) wrote on the terminal: what it left stays until more than a prompt
+  // is drawn over it or a key is read.
+  bool child_wrote_terminal = false;
   ScrollHint hints[8];
   int hint_count = 0;
   bool hints_overflowed = false;  // more scrolls than fit: the host repaints

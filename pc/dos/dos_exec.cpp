@@ -139,10 +139,12 @@ uint16_t exec_program(const std::string& path, const std::string& command_line) 
   posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
 
   Host* h = has_machine() ? machine().host.get() : nullptr;
+  unsigned exits_before = 0;
   std::fflush(nullptr);
   if (h) {
     present();  // the screen as the program left it, before the child takes over
     publish_screen_state();
+    exits_before = shared_screen_exits();
     h->suspend();
   }
   pid_t child = -1;
@@ -154,7 +156,10 @@ uint16_t exec_program(const std::string& path, const std::string& command_line) 
     if (spawned == 0) reap(child, held);
   }
   if (h) {
-    adopt_screen_state();  // the child's last screen is ours now
+    if (shared_screen_exits() != exits_before)
+      adopt_screen_state();  // the child's last screen is ours now
+    else
+      machine().text.child_wrote_terminal = true;  // it wrote on the terminal itself
     h->resume();
   }
   posix_spawnattr_destroy(&attr);

@@ -20,6 +20,7 @@ constexpr char kMagic[8] = {'V', 'L', 'M', 'S', 'C', 'R', 'N', '1'};
 struct ScreenHeader {
   char magic[8];
   uint8_t mode, rows, cursor_col, cursor_row, cursor_start, cursor_end, blink, text_attr;
+  uint32_t exits;  // programs that ended on this screen
 };
 
 constexpr size_t kSharedBytes = kTextMemoryBytes + 4096;
@@ -95,6 +96,16 @@ void publish_screen_state() {
   h->cursor_end = v.cursor_end;
   h->blink = v.blink;
   h->text_attr = machine().crt.text_attr;
+}
+
+unsigned shared_screen_exits() {
+  const ScreenHeader* h = header();
+  return h ? h->exits : 0;
+}
+
+void note_shared_screen_exit() {
+  ScreenHeader* h = header();
+  if (h && machine().text.inherited) ++h->exits;
 }
 
 void adopt_screen_state() {

@@ -20,4 +20,9 @@ void publish_screen_state();
 // Takes the video state that a child left in the shared screen.
 void adopt_screen_state();
 
+// Counts the ends of programs that shared this screen: a child whose end
+// leaves the count as it was did not draw on it.
+unsigned shared_screen_exits();
+void note_shared_screen_exit();
+
 }  // namespace pc

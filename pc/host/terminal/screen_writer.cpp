@@ -60,6 +60,25 @@ bool ScreenWriter::shown_matches(int x, int new_y, int shown_y) const {
 
 bool ScreenWriter::differs(int x, int y) const { return !shown_matches(x, y, y); }
 
+void ScreenWriter::lose_pen_and_cursor() {
+  pen_known_ = false;
+  cursor_x_ = cursor_y_ = -1;
+  cursor_visible_known_ = false;
+  shape_known_ = false;
+}
+
+int ScreenWriter::changed_cells(const ScreenImage& image) {
+  int rows = image.rows < kMaxRows ? image.rows : kMaxRows;
+  if (need_clear_ || rows != shown_rows_) return rows * kColumns;
+  image_ = &image;
+  int count = 0;
+  for (int y = 0; y < rows; ++y)
+    for (int x = 0; x < kColumns; ++x)
+      if (differs(x, y)) ++count;
+  image_ = nullptr;
+  return count;
+}
+
 bool ScreenWriter::row_matches(int new_row, int shown_row) const {
   for (int x = 0; x < kColumns; ++x)
     if (!shown_matches(x, new_row, shown_row)) return false;

@@ -51,6 +51,15 @@ class ScreenWriter {
   // shows is unknown until the next full paint.
   void forget() { reset(caps_); }
 
+  // Someone else wrote on the terminal but what we drew is to be taken as
+  // still shown (a child's output around it stays): only the pen and the
+  // cursor are unknown.
+  void lose_pen_and_cursor();
+
+  // Cells of `image` that differ from what is shown (all of them when the
+  // row count changed).
+  int changed_cells(const ScreenImage& image);
+
  private:
   struct Shown {
     uint8_t glyph;  // 0x20 for every blank (00h, 20h, FFh)

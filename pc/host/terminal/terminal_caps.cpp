@@ -84,8 +84,9 @@ TerminalSetup make_terminal_setup(const TerminalFacts& f, ColourDepth wanted) {
   const char* enter_ca = f.found ? f.enter_ca : "\x1b[?1049h";
   const char* leave_ca = f.found ? f.leave_ca : "\x1b[?1049l";
   append(s.enter, sizeof s.enter, enter_ca);
-  if (xterm) append(s.enter, sizeof s.enter, "\x1b[?1036s\x1b[?1036h");  // Alt sends ESC, as before afterwards
-  append(s.enter, sizeof s.enter, "\x1b[?7l");                          // no autowrap: the last column is safe
+  if (xterm) append(s.take_back, sizeof s.take_back, "\x1b[?1036s\x1b[?1036h");  // Alt sends ESC, as before afterwards
+  append(s.take_back, sizeof s.take_back, "\x1b[?7l");                          // no autowrap: the last column is safe
+  append(s.enter, sizeof s.enter, s.take_back);
 
   append(s.leave, sizeof s.leave, "\x1b[r\x1b[0m\x1b[?7h");
   if (s.caps.cursor_shapes == CursorShapes::LinuxConsole)
@@ -94,6 +95,7 @@ TerminalSetup make_terminal_setup(const TerminalFacts& f, ColourDepth wanted) {
     append(s.leave, sizeof s.leave, f.cursor_style_reset[0] ? f.cursor_style_reset : "\x1b[0 q");
   append(s.leave, sizeof s.leave, "\x1b[?25h");
   if (xterm) append(s.leave, sizeof s.leave, "\x1b[?1036r");
+  append(s.hand_over, sizeof s.hand_over, s.leave);
   if (*leave_ca)
     append(s.leave, sizeof s.leave, leave_ca);
   else

@@ -14,6 +14,8 @@ struct TerminalSetup {
   KeyFlavour keys = kXtermKeys;
   char enter[192] = {};  // sent on start and after a child or a stop: alternate screen, Alt as ESC, no autowrap
   char leave[192] = {};  // sent on every way out: everything `enter` changed, put back
+  char hand_over[192] = {};  // to a child that does not share our screen: `leave` but stay on this screen
+  char take_back[192] = {};  // from such a child: `enter` but keep what it left on the screen
 };
 
 // What terminfo says about a terminal type, and what the environment adds.

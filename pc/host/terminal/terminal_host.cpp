@@ -142,9 +142,26 @@ void TerminalHost::present() {
     notice_shown_ = false;
     writer_.forget();
   }
+  if (m.text.child_wrote_terminal) {
+    m.text.hint_count = 0;  // a scroll would move the child's output
+    m.text.hints_overflowed = false;
+  }
   ScreenImage image;
+  build_image(image);
+  if (m.text.child_wrote_terminal && writer_.changed_cells(image) > kTextColumns) {
+    end_kept_child_screen();
+    build_image(image);
+  }
+  writer_.present(image, io_);
+  m.text.hint_count = 0;
+  m.text.hints_overflowed = false;
+  io_.flush();
+}
+
+void TerminalHost::build_image(ScreenImage& image) {
+  Machine& m = machine();
   image.cells = text_cells();
-  image.rows = text_rows_now;
+  image.rows = text_rows();
   image.blink = m.video.blink;
   image.mono_adapter = m.settings.adapter == Adapter::Mono;
   image.hints = m.text.hints;
@@ -153,10 +170,6 @@ void TerminalHost::present() {
   image.cursor = cursor_look();
   image.cursor_col = m.video.cursor_col[0];
   image.cursor_row = m.video.cursor_row[0];
-  writer_.present(image, io_);
-  m.text.hint_count = 0;
-  m.text.hints_overflowed = false;
-  io_.flush();
 }
 
 void TerminalHost::show_too_small() {
@@ -191,6 +204,7 @@ void TerminalHost::move_keys() {
     }
     if (!push_key(held_key_)) return;  // the BIOS buffer is full: keep the key for later
     have_held_key_ = false;
+    if (has_machine() && machine().text.child_wrote_terminal) end_kept_child_screen();
   }
 }
 
@@ -269,8 +283,16 @@ void TerminalHost::mode_changed() { writer_.forget(); }
 
 void TerminalHost::suspend() {
   if (!active_ || suspended_) return;
+  // The child gets the terminal as our screen left it, on the same screen,
+  // so a program that writes plain text writes under "Executing ...".
   io_.flush();
-  io_.put(setup_.leave);
+  io_.put(setup_.hand_over);
+  const BiosVideoState& v = machine().video;
+  io_.put("\x1b[");
+  io_.put_number(v.cursor_row[0] + 1);
+  io_.put(";");
+  io_.put_number(v.cursor_col[0] + 1);
+  io_.put("H");
   io_.flush();
   io_.restore_modes();
   suspended_ = true;
@@ -280,10 +302,27 @@ void TerminalHost::resume() {
   if (!active_ || !suspended_) return;
   suspended_ = false;
   io_.enter_raw();
+  if (has_machine() && machine().text.child_wrote_terminal) {
+    // Keep what the child left; our cells are taken as still shown.
+    io_.put(setup_.take_back);
+    io_.flush();
+    writer_.lose_pen_and_cursor();
+    return;
+  }
   io_.put(setup_.enter);
   io_.flush();
   read_size();
   notice_shown_ = false;
+}
+
+// After a child that wrote on the terminal itself: a prompt drawn over its
+// output goes out as a change; anything larger, or the first key, means the
+// program draws its own screen again, and all of it is painted.
+void TerminalHost::end_kept_child_screen() {
+  machine().text.child_wrote_terminal = false;
+  machine().text.hint_count = 0;
+  machine().text.hints_overflowed = false;
+  writer_.forget();
 }
 
 void TerminalHost::leave_for_stop() {

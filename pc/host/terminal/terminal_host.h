@@ -46,6 +46,8 @@ class TerminalHost : public Host {
 
  private:
   void leave_last_screen();
+  void end_kept_child_screen();
+  void build_image(ScreenImage& image);
   // Reads keys for up to `timeout_ms`; returns when a key is in the BIOS
   // buffer if `until_key`.
   bool pump(int timeout_ms, bool until_key);

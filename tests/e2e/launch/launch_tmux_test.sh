@@ -87,8 +87,10 @@ case "$case_name" in
     wait_for "hello from the child"
     wait_row 24 "Press any key to return to text viewer"
     row 1 | grep -qF "Executing CHILD_PROBE" || fail "no Executing line"
+    screen | grep -qF "hello from the child" || fail "the child's output is gone under the prompt"
     keys Space
     back_on_the_page
+    ! screen | grep -qF "hello from the child" || fail "the child's output is left on the page"
     keys q
     wait_for "[exit 0]"
     ;;

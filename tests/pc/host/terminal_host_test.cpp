@@ -89,11 +89,26 @@ TEST(TerminalHost, TakesTheTerminalOverAndGivesItBackOnce) {
   EXPECT_FALSE(raw.c_lflag & (ICANON | ECHO | ISIG));
   EXPECT_NE(pty.output().find("\x1b[?1049h"), std::string::npos);
 
-  host->suspend();  // a child gets the terminal as the user had it
+  // A child gets the terminal in the user's modes, on the screen as we left
+  // it, with the cursor where ours was, so its output follows ours.
+  pc::machine().video.cursor_row[0] = 1;
+  pc::machine().video.cursor_col[0] = 0;
+  host->suspend();
   EXPECT_TRUE(same_modes(pty.modes(), before));
-  EXPECT_NE(pty.output().find("\x1b[?1049l"), std::string::npos);
+  std::string handed = pty.output();
+  EXPECT_EQ(handed.find("\x1b[?1049l"), std::string::npos);
+  EXPECT_NE(handed.find("\x1b[?25h"), std::string::npos);
+  EXPECT_EQ(handed.substr(handed.size() - 6), "\x1b[2;1H");
   host->resume();
   EXPECT_FALSE(pty.modes().c_lflag & ICANON);
+  EXPECT_NE(pty.output().find("\x1b[?1049h"), std::string::npos) << "a child that shared the screen left it";
+
+  // A child that wrote on the terminal itself: what it left stays.
+  host->suspend();
+  pty.output();
+  pc::machine().text.child_wrote_terminal = true;
+  host->resume();
+  EXPECT_EQ(pty.output().find("\x1b[?1049h"), std::string::npos);
   pty.output();
 
   host->shutdown();
