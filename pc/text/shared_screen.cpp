@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "pc/host/host.h"
+#include "pc/keyboard/keyboard.h"
 #include "pc/machine.h"
 
 namespace pc {
@@ -21,6 +22,8 @@ struct ScreenHeader {
   char magic[8];
   uint8_t mode, rows, cursor_col, cursor_row, cursor_start, cursor_end, blink, text_attr;
   uint32_t exits;  // programs that ended on this screen
+  uint8_t key_count;  // the BIOS keyboard buffer goes with the screen: a key
+  uint16_t keys[16];  // a program left unread waits for the next reader
 };
 
 constexpr size_t kSharedBytes = kTextMemoryBytes + 4096;
@@ -96,6 +99,10 @@ void publish_screen_state() {
   h->cursor_end = v.cursor_end;
   h->blink = v.blink;
   h->text_attr = machine().crt.text_attr;
+  const KeyboardState& k = machine().keyboard;
+  int capacity = static_cast<int>(sizeof k.keys / sizeof k.keys[0]);
+  h->key_count = 0;
+  for (int i = 0; i < k.count && h->key_count < 16; ++i) h->keys[h->key_count++] = k.keys[(k.head + i) % capacity];
 }
 
 unsigned shared_screen_exits() {
@@ -124,6 +131,9 @@ void adopt_screen_state() {
   v.cursor_end = h->cursor_end;
   v.blink = h->blink != 0;
   m.crt.text_attr = h->text_attr;
+  clear_key_buffer();
+  for (int i = 0; i < h->key_count && i < 16; ++i)
+    push_key(PcKey{static_cast<uint8_t>(h->keys[i] & 0xFF), static_cast<uint8_t>(h->keys[i] >> 8)});
   m.crt.win_left = 0, m.crt.win_top = 0, m.crt.win_right = kTextColumns - 1;
   m.crt.win_bottom = static_cast<uint8_t>(v.rows - 1);
   m.text.hints_overflowed = true;

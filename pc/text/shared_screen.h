@@ -2,8 +2,9 @@
 // programs it starts write into the one video memory, so a child finds the
 // screen as its parent left it and the parent finds the child's last screen
 // when it returns. Here the text memory and the video state that goes with
-// it (mode, rows, cursor, console attribute) live in a memory file that
-// child processes inherit through VELLUM_SCREEN_FD.
+// it (mode, rows, cursor, console attribute, and the BIOS keyboard buffer,
+// so that a key a program left unread waits for the next reader) live in a
+// memory file that child processes inherit through VELLUM_SCREEN_FD.
 #pragma once
 
 namespace pc {

@@ -130,6 +130,16 @@ case "$case_name" in
     keys Space
     back_on_the_page
     ;;
+  key_left_waiting)
+    # HUEROLL C ends when a key is waiting and leaves it unread; the key goes
+    # on to whoever reads the keyboard next: here the viewer, as a LineDown.
+    make_viewer "[X-P:HUEROLL C]Run the probe"
+    start 4096
+    keys X
+    wait_for "▀"
+    keys Space
+    wait_row 2 "Line 24 of the launch issue"
+    ;;
   not_found)
     make_viewer "[X:NOSUCHPROG]Run the probe"
     start 4096
