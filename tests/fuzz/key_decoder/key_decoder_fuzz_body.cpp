@@ -36,8 +36,8 @@ bool SettleAndTake(pc::KeyDecoder& decoder, size_t& count) {
 std::string RowBytes(const pc::KeySequence& row) {
   std::string bytes = row.bytes;
   size_t at = bytes.find("%m");
-  if (at != std::string::npos) bytes.replace(at, 2, "5");
-  return bytes;
+  if (at == std::string::npos) return bytes;
+  return bytes.substr(0, at) + '5' + bytes.substr(at + 2);
 }
 
 // The keys that `bytes` give a decoder, followed by the quiet time.
