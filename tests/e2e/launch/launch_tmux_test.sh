@@ -9,46 +9,10 @@ vellum=$2
 vellum_build=$3
 probe=$4
 
-work=$(mktemp -d)
-socket="$work/tmux.sock"
 session="vellum-launch"
+. "$(dirname "$0")/../pane_helpers.sh"
 swap="$work/swap"
 mkdir -p "$swap"
-tmux_() { tmux -S "$socket" "$@"; }
-cleanup() {
-  tmux_ kill-server 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() {
-  echo "FAIL ($case_name): $*" >&2
-  echo "--- screen ---" >&2
-  tmux_ capture-pane -p -t "$session" >&2 2>/dev/null
-  exit 1
-}
-
-screen() { tmux_ capture-pane -p -t "$session"; }
-row() { screen | sed -n "$1p"; }
-keys() { tmux_ send-keys -t "$session" "$@"; }
-
-wait_for() {
-  local text=$1
-  for _ in $(seq 1 100); do
-    screen | grep -qF -- "$text" && return 0
-    sleep 0.05
-  done
-  fail "the screen never showed: $text"
-}
-
-wait_row() {
-  local n=$1 text=$2
-  for _ in $(seq 1 100); do
-    row "$n" | grep -qF -- "$text" && return 0
-    sleep 0.05
-  done
-  fail "row $n never showed: $text (it shows: $(row "$n"))"
-}
 
 # An issue whose line 30 is the link `$1`; the probe is found on the PATH.
 make_viewer() {

@@ -6,27 +6,16 @@
 set -u
 discfill=$1
 command -v tmux >/dev/null || exit 77
-work=$(mktemp -d)
-socket="$work/tmux.sock"
-tmux_() { tmux -S "$socket" "$@"; }
-trap 'tmux_ kill-server 2>/dev/null; rm -rf "$work"' EXIT
+case_name=last_screen_stays
+session=shell
+. "$(dirname "$0")/../pane_helpers.sh"
 
-tmux_ -f /dev/null new-session -d -s shell -x 80 -y 25 \
+tmux_ -f /dev/null new-session -d -s "$session" -x 80 -y 25 \
   "env VELLUM_DISPLAY=terminal $discfill; echo \"[exit \$?]\"; sleep 30"
-screen() { tmux_ capture-pane -p -t shell; }
-wait_for() {
-  for _ in $(seq 1 100); do
-    screen | grep -qF -- "$1" && return 0
-    sleep 0.05
-  done
-  echo "FAIL: the screen never showed: $1" >&2
-  screen >&2
-  exit 1
-}
 wait_for "Enter number of circles to draw:"
-tmux_ send-keys -t shell 0 Enter
+keys 0 Enter
 wait_for "[exit 1]"
 for text in "*** FILLED CIRCLE DRAWING DEMO ***" "Enter number of circles to draw: 0" "That's not a valid number!"; do
-  screen | grep -qF -- "$text" || { echo "FAIL: gone after the end: $text" >&2; screen >&2; exit 1; }
+  screen | grep -qF -- "$text" || fail "gone after the end: $text"
 done
 echo ok

@@ -5,22 +5,8 @@ case_name=$1
 vellum=$2
 vellum_build=$3
 
-work=$(mktemp -d)
-socket="$work/tmux.sock"
 session="vellum-e2e"
-tmux_() { tmux -S "$socket" "$@"; }
-cleanup() {
-  tmux_ kill-server 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() {
-  echo "FAIL ($case_name): $*" >&2
-  echo "--- screen ---" >&2
-  tmux_ capture-pane -p -t "$session" >&2 2>/dev/null
-  exit 1
-}
+. "$(dirname "$0")/../pane_helpers.sh"
 
 # Starts `command` in a detached pane of the given size; the pane stays
 # after the program ends so that its exit status can be read.
@@ -31,30 +17,6 @@ start() {
     "env VELLUM_DISPLAY=terminal $*; echo \"[exit \$?]\"; sleep 30"
   tmux_ set-option -t "$session" status off >/dev/null
   tmux_ resize-window -t "$session" -x "$columns" -y "$rows" 2>/dev/null
-}
-
-screen() { tmux_ capture-pane -p -t "$session"; }
-row() { screen | sed -n "$1p"; }
-keys() { tmux_ send-keys -t "$session" "$@"; }
-
-# Waits until the screen shows `text` (a fixed string).
-wait_for() {
-  local text=$1
-  for _ in $(seq 1 100); do
-    screen | grep -qF -- "$text" && return 0
-    sleep 0.05
-  done
-  fail "the screen never showed: $text"
-}
-
-# Waits until row `n` shows `text`.
-wait_row() {
-  local n=$1 text=$2
-  for _ in $(seq 1 100); do
-    row "$n" | grep -qF -- "$text" && return 0
-    sleep 0.05
-  done
-  fail "row $n never showed: $text (it shows: $(row "$n"))"
 }
 
 small_issue() {

@@ -1,0 +1,43 @@
+# Helpers for one program in a private tmux pane, sourced by the e2e scripts
+# after they set `case_name` and `session`: a work folder, the tmux server of
+# this test alone, reading rows of the pane and waiting for text on it.
+
+work=$(mktemp -d)
+socket="$work/tmux.sock"
+tmux_() { tmux -S "$socket" "$@"; }
+cleanup() {
+  tmux_ kill-server 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "FAIL ($case_name): $*" >&2
+  echo "--- screen ---" >&2
+  tmux_ capture-pane -p -t "$session" >&2 2>/dev/null
+  exit 1
+}
+
+screen() { tmux_ capture-pane -p -t "$session"; }
+row() { screen | sed -n "$1p"; }
+keys() { tmux_ send-keys -t "$session" "$@"; }
+
+# Waits until the screen shows `text` (a fixed string).
+wait_for() {
+  local text=$1
+  for _ in $(seq 1 100); do
+    screen | grep -qF -- "$text" && return 0
+    sleep 0.05
+  done
+  fail "the screen never showed: $text"
+}
+
+# Waits until row `n` shows `text`.
+wait_row() {
+  local n=$1 text=$2
+  for _ in $(seq 1 100); do
+    row "$n" | grep -qF -- "$text" && return 0
+    sleep 0.05
+  done
+  fail "row $n never showed: $text (it shows: $(row "$n"))"
+}
