@@ -233,6 +233,24 @@ TEST_F(BuiltIssue, ProseFitsTheScreen) {
   }
 }
 
+// A highlight is closed on the line that opens it: a saved copy then shows
+// both "<" and ">", and a printout switches bold, italic or underline off
+// again instead of carrying it over the following lines.
+TEST_F(BuiltIssue, EveryHighlightClosesOnItsLine) {
+  for (int n = 1; n <= LineCountN(); ++n) {
+    bool runLine = false;
+    ShortString text = GetLineText(n, true, runLine);
+    if (runLine) continue;
+    bool open = false;
+    for (int i = 0; i < text.Length; ++i) {
+      uint8_t c = text[i];
+      if (c == kHighlight1Code || c == kHighlight2Code || c == kHighlight3Code) open = true;
+      if (c == kNormalCode || c == 0x05 || c == 0x11) open = false;
+    }
+    EXPECT_FALSE(open) << "line " << n << " ends inside a highlight: " << Text(GetLineText(n, false));
+  }
+}
+
 // Every stored form and marker that the viewer knows is used somewhere.
 TEST_F(BuiltIssue, UsesEveryLineFormAndMarker) {
   std::set<std::string> found;
