@@ -211,6 +211,9 @@ TEST_F(VellumBuild, RefusesBrokenInputAndWritesNothing) {
     for (const std::string& m : c.messages) EXPECT_NE(r.err.find(m), std::string::npos) << c.name << ": " << m << "\n" << r.err;
     EXPECT_EQ(ReadAll(Path("old")), "previous contents") << c.name;
   }
+  RunResult missing = Tool({Path("nothing.issue"), "--image-out", Path("old")});
+  EXPECT_EQ(missing.err.find("nothing.issue"), missing.err.rfind("nothing.issue"))
+      << "the missing source is named once: " << missing.err;
   RunResult dumped = Tool({"--dump", Path("bad.img")});
   EXPECT_EQ(dumped.status, 1) << "a damaged image is dumped, and its problems reported";
   EXPECT_NE(dumped.out.find(".colours 40"), std::string::npos);

@@ -504,6 +504,9 @@ bool ReadIssueSource(const std::string& path, IssueSource& issue, Diagnostics& d
   std::string text, error;
   if (!ReadTextFile(path, text, error)) {
     issue = IssueSource();
+    // The place names the file already; say it once.
+    std::string named = path + ": ";
+    if (error.compare(0, named.size(), named) == 0) error.erase(0, named.size());
     Report(diagnostics, {path, 0}, error);
     return false;
   }
