@@ -2,6 +2,10 @@
 # after they set `case_name` and `session`: a work folder, the tmux server of
 # this test alone, reading rows of the pane and waiting for text on it.
 
+# The screens hold UTF-8 glyphs: grep and tmux must read them as characters
+# whatever locale the caller has (a fresh system may have none set).
+export LC_ALL=C.UTF-8
+
 work=$(mktemp -d)
 socket="$work/tmux.sock"
 tmux_() { tmux -S "$socket" "$@"; }

@@ -4,6 +4,10 @@
 
 command -v tmux >/dev/null 2>&1 || { echo "tmux is not installed: skipped"; exit 77; }
 
+# The screens hold UTF-8 glyphs: grep and tmux must read them as characters
+# whatever locale the caller has (a fresh system may have none set).
+export LC_ALL=C.UTF-8
+
 E2E_SOCKET="vellum-e2e-$$"
 E2E_DIR=$(mktemp -d "${TMPDIR:-/tmp}/vellum-e2e.XXXXXX")
 E2E_FAILURES=0
