@@ -7,6 +7,8 @@
 
 #include <cctype>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "pc/exit_chain.h"
@@ -32,6 +34,21 @@ std::string window_title() {
   if (slash != std::string::npos) name = name.substr(slash + 1);
   for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   return name.empty() ? "VELLUM" : name;
+}
+
+bool set_in_environment(const char* name) {
+  const char* value = std::getenv(name);
+  return value && *value;
+}
+
+// Only the window system the environment names is tried (SDL_VIDEODRIVER
+// still wins): probing one that is not there prints its complaint on the
+// terminal, over the picture or the text that follows.
+void choose_video_driver() {
+  bool x11 = set_in_environment("DISPLAY");
+  bool wayland = set_in_environment("WAYLAND_DISPLAY");
+  if (x11 && !wayland) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+  if (wayland && !x11) SDL_SetHint(SDL_HINT_VIDEODRIVER, "wayland");
 }
 
 class SdlHost : public Host {
@@ -74,11 +91,21 @@ class SdlHost : public Host {
 };
 
 bool SdlHost::open(std::string* error) {
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // signals go to our exit chain
+  choose_video_driver();
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     if (error) *error = SDL_GetError();
     return false;
   }
-  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // signals go to our exit chain
+  // When no window system answers, SDL falls back to a driver that shows
+  // nothing; unless asked for by name, that is no window for the reader.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (!set_in_environment("SDL_VIDEODRIVER") && driver &&
+      (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)) {
+    if (error) *error = "no display could be opened";
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return false;
+  }
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   window_ = SDL_CreateWindow(window_title().c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 960, 720,
