@@ -169,7 +169,7 @@ TEST_F(VellumBuild, FindsTheTemplateInTheEnvironmentOrBesideItself) {
 }
 
 TEST_F(VellumBuild, RefusesBrokenInputAndWritesNothing) {
-  Write("broken.issue", ".title T\nok\nbad ~ here\n.colours 99\n");
+  Write("broken.issue", ".title T\nok\nbad ~ here\n.colours 99\n[X:DEMO without its end\n");
   Write("good.issue", ".title T\ntext\n");
   Write("old", "previous contents");
   Write("not-a-viewer", "no slot in here");
@@ -191,7 +191,8 @@ TEST_F(VellumBuild, RefusesBrokenInputAndWritesNothing) {
     std::vector<std::string> messages;
   } cases[] = {
       {"broken source", {Path("broken.issue"), "-o", Path("old"), "--template", probe},
-       {Path("broken.issue") + ":3: ", "page-break mark", Path("broken.issue") + ":4: ", "0 to 18"}},
+       {Path("broken.issue") + ":3: ", "page-break mark", Path("broken.issue") + ":4: ", "0 to 18",
+        Path("broken.issue") + ":5: ", "without its closing"}},
       {"broken image", {"--image", Path("bad.img"), "-o", Path("old"), "--template", probe},
        {Path("bad.img") + ": ", "colour scheme is 40"}},
       {"image of the wrong size", {"--image", Path("short.img"), "-o", Path("old"), "--template", probe},

@@ -87,6 +87,19 @@ void WriteIndex(const IssueSource& issue, const std::vector<PlacedLine>& placed,
 
 }  // namespace
 
+void ReportLineProblems(const IssueSource& issue, Diagnostics& diagnostics) {
+  size_t known = diagnostics.size();
+  for (const SourceLine& line : issue.lines) {
+    bool reported = false;
+    for (size_t i = 0; i < known && !reported; ++i)
+      reported = diagnostics[i].place.file == line.place.file && diagnostics[i].place.line == line.place.line;
+    if (reported) continue;
+    Bytes stored;
+    std::string error;
+    if (!EncodeLine(line, issue.dictionary, issue.leftMargin, stored, error)) Report(diagnostics, line.place, error);
+  }
+}
+
 bool BuildImage(const IssueSource& issue, std::vector<uint8_t>& image, Diagnostics& diagnostics) {
   size_t before = diagnostics.size();
   if (issue.lines.size() > static_cast<size_t>(kMaxLines)) {

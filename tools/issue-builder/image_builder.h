@@ -16,4 +16,9 @@ namespace builder {
 // by its source line in `diagnostics`, when the issue cannot be built.
 bool BuildImage(const IssueSource& issue, std::vector<uint8_t>& image, Diagnostics& diagnostics);
 
+// The problems of the text lines themselves (an unclosed link marker, a
+// line too long) for a source already refused for others, so that one run
+// reports them all. Lines with a problem of their own are not looked at.
+void ReportLineProblems(const IssueSource& issue, Diagnostics& diagnostics);
+
 }  // namespace builder

@@ -115,8 +115,11 @@ int BuildFromSource(const Options& options) {
   IssueSource issue;
   Diagnostics diagnostics;
   std::vector<uint8_t> image;
-  if (!ReadIssueSource(options.source, issue, diagnostics) || !BuildImage(issue, image, diagnostics))
+  if (!ReadIssueSource(options.source, issue, diagnostics)) {
+    ReportLineProblems(issue, diagnostics);
     return FailWith(diagnostics);
+  }
+  if (!BuildImage(issue, image, diagnostics)) return FailWith(diagnostics);
   std::string error;
   if (!options.imageOut.empty() && !WriteFileAtomically(options.imageOut, image, 0644, error)) return Fail(error);
   if (!options.output.empty() &&
