@@ -93,6 +93,7 @@ MachineGuard::MachineGuard(Settings settings) {
   dos::release_block();
   g_machine = new Machine();
   g_machine->settings = settings;
+  g_machine->settings.display = Display::Headless;  // a test's machine is always headless
   g_machine->host = std::make_unique<HeadlessHost>(settings.keys);
   start_text_mode(*g_machine, settings.rows ? settings.rows : 25);
 }

@@ -95,7 +95,10 @@ bool HeadlessHost::wait_input(int timeout_ms) {
       now_ += static_cast<uint64_t>(timeout_ms);
       return false;
     }
-    std::fprintf(stderr, "%s: waiting for a key, but the key script is used up\n", program);
+    if (machine().settings.display == Display::Headless || !machine().settings.keys.empty())
+      std::fprintf(stderr, "%s: waiting for a key, but the key script is used up\n", program);
+    else  // headless only because no terminal could be opened
+      std::fprintf(stderr, "%s: waiting for a key, but there is no terminal to read keys from\n", program);
     terminate(124);
   }
   uint64_t due = script_.front().at;
