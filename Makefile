@@ -30,7 +30,7 @@ test-sanitize: deps
 	@ctest --preset sanitize -j $(JOBS)
 
 bench: build
-	@for b in build/bench/*; do [ -x "$$b" ] && echo "== $$b" && "$$b" || true; done
+	@for b in build/bench/*; do if [ -f "$$b" ] && [ -x "$$b" ]; then echo "== $$b"; "$$b"; fi; done
 
 clean:
 	rm -rf build build-sanitize
