@@ -34,6 +34,10 @@ class Host {
   // The video mode changed (text <-> mode 13h, or the row count).
   virtual void mode_changed() {}
 
+  // True for a host that draws in the terminal: the text host must give the
+  // terminal up while it shows. A window leaves the terminal to the text host.
+  virtual bool draws_in_terminal() const { return false; }
+
   // Give the real terminal/window to a child process and take it back.
   virtual void suspend() {}
   virtual void resume() {}

@@ -20,14 +20,16 @@ void SwitchingHost::mode_changed() {
       text_->mode_changed();
       return;
     }
-    text_->suspend();
+    // The terminal stays ours (raw, no echo) while a window shows the
+    // picture, so keys typed there are not written over the screen.
+    if (graphics_->draws_in_terminal()) text_->suspend();
     graphics_->resume();
     graphics_active_ = true;
     graphics_->mode_changed();
   } else if (!graphics && graphics_active_) {
     graphics_->suspend();
     graphics_active_ = false;
-    text_->resume();
+    if (graphics_->draws_in_terminal()) text_->resume();
     text_->mode_changed();
   } else {
     active().mode_changed();

@@ -26,6 +26,7 @@ class TermGfxHost : public Host {
   uint64_t now_ms() override;
   void sleep_ms(int ms) override;
   void beep() override;
+  bool draws_in_terminal() const override { return true; }
   void suspend() override;
   void resume() override;
   void shutdown() override;

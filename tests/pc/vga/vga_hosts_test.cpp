@@ -77,7 +77,9 @@ TEST(HalfBlocks, CellsAverageTheirPixelsAndOnlyChangesAreSent) {
 // A host that records what the switching host asks of it.
 class RecordingHost : public pc::Host {
  public:
-  explicit RecordingHost(std::string* log, const char* name) : log_(log), name_(name) {}
+  RecordingHost(std::string* log, const char* name, bool in_terminal = false)
+      : log_(log), name_(name), in_terminal_(in_terminal) {}
+  bool draws_in_terminal() const override { return in_terminal_; }
   void present() override { *log_ += name_ + ".present "; }
   bool wait_input(int) override { return false; }
   uint64_t now_ms() override { return 0; }
@@ -90,14 +92,16 @@ class RecordingHost : public pc::Host {
  private:
   std::string* log_;
   std::string name_;
+  bool in_terminal_;
 };
 
 std::string g_log;
 int g_graphics_made = 0;
 pc::Host* make_recording_graphics() {
   ++g_graphics_made;
-  return new RecordingHost(&g_log, "gfx");
+  return new RecordingHost(&g_log, "gfx", true);  // terminal graphics
 }
+pc::Host* make_recording_window() { return new RecordingHost(&g_log, "window"); }
 
 TEST(SwitchingHost, TextToTheTextHostAndMode13hToTheGraphicsHostMadeOnce) {
   pc::MachineGuard guard;
@@ -123,6 +127,21 @@ TEST(SwitchingHost, TextToTheTextHostAndMode13hToTheGraphicsHostMadeOnce) {
   g_log.clear();
   host->shutdown();
   EXPECT_EQ(g_log, "gfx.shutdown text.shutdown ");
+  pc::machine().host.reset(new pc::HeadlessHost());
+}
+
+// A window leaves the terminal to the text host: it is not handed over, so
+// keys typed there are neither echoed nor lost.
+TEST(SwitchingHost, AWindowLeavesTheTerminalWithTheTextHost) {
+  pc::MachineGuard guard;
+  g_log.clear();
+  auto* host = new pc::SwitchingHost(std::make_unique<RecordingHost>(&g_log, "text"), make_recording_window);
+  pc::machine().host.reset(host);
+  pc::set_video_mode(0x13);
+  EXPECT_EQ(g_log, "window.resume window.mode ");
+  g_log.clear();
+  pc::set_video_mode(0x03);
+  EXPECT_EQ(g_log, "window.suspend text.mode ");
   pc::machine().host.reset(new pc::HeadlessHost());
 }
 
