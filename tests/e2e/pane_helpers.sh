@@ -26,6 +26,19 @@ screen() { tmux_ capture-pane -p -t "$session"; }
 row() { screen | sed -n "$1p"; }
 keys() { tmux_ send-keys -t "$session" "$@"; }
 
+# Makes $work/viewer from a 60-line issue whose line 30 is the link `$1`
+# (needs $vellum and $vellum_build).
+make_viewer() {
+  {
+    printf '.title Launch e2e issue\n.margin 8\n.output none\n'
+    for i in $(seq 1 29); do echo "Line $i of the launch issue"; done
+    echo "$1"
+    for i in $(seq 31 60); do echo "Line $i of the launch issue"; done
+  } > "$work/launch.issue"
+  "$vellum_build" "$work/launch.issue" -o "$work/viewer" --template "$vellum" >/dev/null ||
+    fail "vellum-build could not make the viewer"
+}
+
 # Waits until the screen shows `text` (a fixed string).
 wait_for() {
   local text=$1

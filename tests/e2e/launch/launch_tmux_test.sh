@@ -14,18 +14,6 @@ session="vellum-launch"
 swap="$work/swap"
 mkdir -p "$swap"
 
-# An issue whose line 30 is the link `$1`; the probe is found on the PATH.
-make_viewer() {
-  {
-    printf '.title Launch e2e issue\n.margin 8\n.output none\n'
-    for i in $(seq 1 29); do echo "Line $i of the launch issue"; done
-    echo "$1"
-    for i in $(seq 31 60); do echo "Line $i of the launch issue"; done
-  } > "$work/launch.issue"
-  "$vellum_build" "$work/launch.issue" -o "$work/viewer" --template "$vellum" >/dev/null ||
-    fail "vellum-build could not make the viewer"
-}
-
 # Starts the viewer in an 80x25 pane with the probe's folder on the PATH.
 start() {
   local ems_kb=$1

@@ -14,21 +14,14 @@ session="vellum-launch-sdl"
 [ -n "${DISPLAY:-}" ] || fail "no DISPLAY: run this under xvfb-run"
 
 # Line 30 of the issue links HUEROLL; it is found on the PATH.
-{
-  printf '.title SDL launch issue\n.margin 8\n.output none\n'
-  for i in $(seq 1 29); do echo "Line $i of the issue"; done
-  echo "[X:HUEROLL]Press X for the still band"
-  for i in $(seq 31 60); do echo "Line $i of the issue"; done
-} > "$work/launch.issue"
-"$vellum_build" "$work/launch.issue" -o "$work/viewer" --template "$vellum" >/dev/null ||
-  fail "vellum-build could not make the viewer"
+make_viewer "[X:HUEROLL]Press X for the still band"
 
 tmux_ -f /dev/null new-session -d -s "$session" -x 80 -y 25 \
   "env DISPLAY=$DISPLAY ASAN_OPTIONS=${ASAN_OPTIONS:-} VELLUM_SWAP_DIR=$work PATH=$(dirname "$hueroll"):/usr/bin:/bin $work/viewer; echo \"[exit \$?]\"; sleep 30"
 tmux_ set-option -t "$session" status off >/dev/null
-wait_row 2 "Line 1 of the issue"
+wait_row 2 "Line 1 of the launch issue"
 keys PageDown
-wait_row 2 "Line 23 of the issue"
+wait_row 2 "Line 23 of the launch issue"
 page_before=$(screen)
 
 keys X
@@ -48,7 +41,7 @@ xdotool key --window "$wid" x 2>/dev/null
 wait_row 24 "Press any key to return to text viewer"
 xdotool search --onlyvisible --name '^HUEROLL$' >/dev/null && fail "the HUEROLL window stayed open"
 keys Space
-wait_row 2 "Line 23 of the issue"
+wait_row 2 "Line 23 of the launch issue"
 [ "$(screen)" = "$page_before" ] || fail "the viewer is not back on the page it left"
 keys q
 wait_for "[exit 0]"
