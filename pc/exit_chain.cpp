@@ -4,21 +4,20 @@
 #include <cstdlib>
 #include <unistd.h>
 
-#include "pc/host/host.h"
-#include "pc/machine.h"
-
 namespace pc {
 namespace {
 
 constexpr int kMaxExitProcs = 16;
 ExitProc g_procs[kMaxExitProcs];
 int g_proc_count = 0;
+bool g_finished = false;
+void (*g_restore)() = nullptr;
 volatile sig_atomic_t g_signal = 0;
 
 void on_signal(int sig) {
   if (g_signal != 0) {
     // A second signal while the first is being handled: give up politely.
-    if (has_machine() && machine().host) machine().host->shutdown();
+    restore_host_now();
     _exit(128 + sig);
   }
   g_signal = sig;
@@ -39,7 +38,9 @@ void remove_exit_proc(ExitProc proc) {
     }
 }
 
-void run_exit_chain() {
+void finish_program() {
+  if (g_finished) return;
+  g_finished = true;
   while (g_proc_count > 0) {
     ExitProc proc = g_procs[--g_proc_count];
     proc();
@@ -57,6 +58,12 @@ int pending_signal() { return g_signal; }
 
 void check_signals() {
   if (g_signal != 0) terminate(128 + g_signal);
+}
+
+void set_host_restore(void (*restore)()) { g_restore = restore; }
+
+void restore_host_now() {
+  if (g_restore) g_restore();
 }
 
 void install_signal_handlers() {

@@ -1,6 +1,7 @@
 // The exit chain: procedures run on every end of the program, newest first,
 // whether it ends normally, with an exit code, or by SIGINT, SIGTERM or
-// SIGHUP. After the chain the host gives the terminal back.
+// SIGHUP. The machine's own end (the snapshot, the terminal given back) is
+// the oldest procedure of the chain, so it runs last.
 #pragma once
 
 namespace pc {
@@ -10,8 +11,10 @@ using ExitProc = void (*)();
 void add_exit_proc(ExitProc proc);
 void remove_exit_proc(ExitProc proc);
 
-// Runs the exit chain, writes the snapshot if one is asked for, shuts the
-// host down and ends the process with `code`.
+// Runs the exit chain, once: later calls do nothing.
+void finish_program();
+
+// Runs the exit chain and ends the process with `code`.
 [[noreturn]] void terminate(int code);
 
 // Signals are noted by the handler and acted on here, outside the handler,
@@ -20,8 +23,14 @@ void check_signals();
 bool signal_pending();
 int pending_signal();  // the signal noted, 0 when none
 
+// What gives the terminal back at once, without the exit chain: on a second
+// signal while the first is handled, and for an end at once while the
+// program's memory may not be valid. Set by the machine's start-up; it must
+// be safe inside a signal handler.
+void set_host_restore(void (*restore)());
+void restore_host_now();
+
 // For the machine's start-up.
 void install_signal_handlers();
-void run_exit_chain();
 
 }  // namespace pc

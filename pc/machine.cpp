@@ -1,16 +1,9 @@
 #include "pc/machine.h"
 
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <unistd.h>
 
-#include "pc/bios/video_bios.h"
-#include "pc/dos/memory_block.h"
-#include "pc/exit_chain.h"
-#include "pc/host/headless/headless_host.h"
-#include "pc/host/host.h"
-#include "pc/printer/printer_port.h"
+#include "pc/ems/ems.h"
 #include "pc/text/shared_screen.h"
 #include "pc/text/text_snapshot.h"
 
@@ -18,103 +11,77 @@ namespace pc {
 namespace {
 
 Machine* g_machine = nullptr;
-bool g_finished = false;
+
+void bind_units(Machine* m) {
+  bind_text_video(m ? &m->text : nullptr);
+  bind_video_bios(m ? &m->video : nullptr);
+  bind_keyboard(m ? &m->keyboard : nullptr);
+  crt::bind_crt(m ? &m->crt : nullptr);
+  bind_vga(m ? &m->vga : nullptr);
+  bind_ems(m ? &m->ems : nullptr);
+  dos::bind_dos(m ? &m->dos : nullptr);
+  bind_printer_port(m ? &m->printer : nullptr);
+  bind_host_link(m ? &m->link : nullptr);
+}
+
+// The largest text mode of the adapter for `rows_available` rows.
+int fitting_rows(Adapter adapter, int rows_available) {
+  if (adapter == Adapter::Vga && rows_available >= 50) return 50;
+  if ((adapter == Adapter::Vga || adapter == Adapter::Ega) && rows_available >= 43) return 43;
+  return 25;
+}
 
 }  // namespace
 
-void finish_program() {
-  if (g_finished || !g_machine) return;
-  g_finished = true;
-  run_exit_chain();
-  publish_screen_state();
-  note_shared_screen_exit();
-  if (!g_machine->settings.snapshot.empty()) write_snapshot(g_machine->settings.snapshot);
-  if (g_machine->host) g_machine->host->shutdown();
-}
-
-namespace {
-
-void finish() { finish_program(); }
-
-// A fatal error still gives the terminal back before the default action.
-void on_fatal(int sig) {
+Machine::Machine(const Settings& s) : settings(s) {
   if (g_machine) {
-    publish_screen_state();
-    note_shared_screen_exit();
+    std::fputs("internal error: a machine is already installed\n", stderr);
+    std::abort();
   }
-  if (g_machine && g_machine->host) g_machine->host->shutdown();
-  signal(sig, SIG_DFL);
-  raise(sig);
+  text.segment = s.adapter == Adapter::Mono ? kMonoTextSegment : kColourTextSegment;
+  video.adapter = s.adapter;
+  ems.total_kb = s.ems_kb;
+  dos.swap_dir = s.swap_dir;
+  printer.setting = s.printer;
+  printer.setting_given = s.printer_set;
+  g_machine = this;
+  bind_units(this);
 }
 
-void start_text_mode(Machine& m, int rows) {
-  set_video_mode(m.settings.adapter == Adapter::Mono ? 7 : 3);
+Machine::~Machine() {
+  printer.channel.reset();  // while the units are still there
+  link.host = nullptr;
+  host.reset();
+  bind_units(nullptr);
+  g_machine = nullptr;
+}
+
+void Machine::install_host(std::unique_ptr<Host> new_host) {
+  host = std::move(new_host);
+  link.host = host.get();
+}
+
+void Machine::start_text_mode(int rows) {
+  set_video_mode(settings.adapter == Adapter::Mono ? 7 : 3);
+  if (rows == 0) rows = fitting_rows(settings.adapter, host ? host->rows_available() : 25);
   if (rows != 25) set_text_rows(rows);
 }
 
-}  // namespace
-
-Machine::Machine() = default;
-Machine::~Machine() = default;
+void Machine::end() {
+  publish_screen_state();
+  note_shared_screen_exit();
+  if (!settings.snapshot.empty()) write_snapshot(settings.snapshot);
+  if (host) host->shutdown(current_picture());
+}
 
 Machine& machine() {
   if (!g_machine) {
-    std::fputs("internal error: no machine (pc::boot or pc::MachineGuard missing)\n", stderr);
+    std::fputs("internal error: no machine (pc::boot or a test's machine missing)\n", stderr);
     std::abort();
   }
   return *g_machine;
 }
 
 bool has_machine() { return g_machine != nullptr; }
-
-void boot(int argc, char** argv) {
-  g_machine = new Machine();
-  Machine& m = *g_machine;
-  m.program_name = argc > 0 && argv[0] ? argv[0] : "";
-  m.settings = settings_from_environment();
-  m.host.reset(make_host());
-  install_signal_handlers();
-  signal(SIGSEGV, on_fatal);
-  signal(SIGBUS, on_fatal);
-  signal(SIGABRT, on_fatal);
-  std::atexit(finish);
-  // A program started by another one finds the screen as it was left.
-  if (!attach_shared_screen()) {
-    int rows = m.settings.rows ? m.settings.rows : m.host->fitting_rows();
-    start_text_mode(m, rows);
-  }
-}
-
-MachineGuard::MachineGuard(Settings settings) {
-  if (g_machine) {
-    std::fputs("internal error: a machine is already installed\n", stderr);
-    std::abort();
-  }
-  dos::release_block();
-  g_machine = new Machine();
-  g_machine->settings = settings;
-  g_machine->settings.display = Display::Headless;  // a test's machine is always headless
-  g_machine->host = std::make_unique<HeadlessHost>(settings.keys);
-  start_text_mode(*g_machine, settings.rows ? settings.rows : 25);
-}
-
-MachineGuard::~MachineGuard() {
-  dos::release_block();
-  delete g_machine;
-  g_machine = nullptr;
-}
-
-uint64_t now_ms() { return machine().host->now_ms(); }
-
-void present() {
-  Machine& m = machine();
-  m.host->present();
-  m.last_present_ms = m.host->now_ms();
-}
-
-void present_if_due() {
-  Machine& m = machine();
-  if (m.host->now_ms() - m.last_present_ms >= 16) present();
-}
 
 }  // namespace pc

@@ -1,6 +1,6 @@
 #include "pc/ports.h"
 
-#include "pc/machine.h"
+#include "pc/bios/video_bios.h"
 #include "pc/vga/vga_ports.h"
 
 namespace pc {
@@ -11,7 +11,7 @@ namespace {
 // time: a scan line is four reads, the last of them in horizontal retrace;
 // a frame is 262 lines, the last 62 in vertical retrace.
 uint8_t cga_status() {
-  uint64_t t = machine().video.cga_status_reads++;
+  uint64_t t = video_state().cga_status_reads++;
   uint64_t line = (t / 4) % 262;
   bool vertical = line >= 200;
   bool horizontal = t % 4 == 3;
@@ -24,39 +24,39 @@ uint8_t cga_status() {
 }  // namespace
 
 uint8_t port_in(uint16_t port) {
-  Machine& m = machine();
+  VideoState& v = video_state();
   switch (port) {
     case 0x3DA:
-      if (m.settings.adapter == Adapter::Vga && m.video.mode == 0x13) return vga_input_status();
-      return m.settings.adapter == Adapter::Mono ? 0xFF : cga_status();
+      if (v.adapter == Adapter::Vga && v.mode == 0x13) return vga_input_status();
+      return v.adapter == Adapter::Mono ? 0xFF : cga_status();
     case 0x3BA:
-      return m.settings.adapter == Adapter::Mono ? cga_status() : 0xFF;
+      return v.adapter == Adapter::Mono ? cga_status() : 0xFF;
     case 0x3D8:
-      return m.video.cga_mode_control;
+      return v.cga_mode_control;
     case 0x3C6:
     case 0x3C7:
     case 0x3C8:
     case 0x3C9:
-      return m.settings.adapter == Adapter::Vga ? vga_port_in(port) : 0xFF;
+      return v.adapter == Adapter::Vga ? vga_port_in(port) : 0xFF;
     default:
       return 0xFF;
   }
 }
 
 void port_out(uint16_t port, uint8_t value) {
-  Machine& m = machine();
+  VideoState& v = video_state();
   switch (port) {
     case 0x3D8:
-      if (m.settings.adapter == Adapter::Cga) {
-        m.video.cga_mode_control = value;
-        m.video.blink = (value & 0x20) != 0;
+      if (v.adapter == Adapter::Cga) {
+        v.cga_mode_control = value;
+        v.blink = (value & 0x20) != 0;
       }
       break;
     case 0x3C6:
     case 0x3C7:
     case 0x3C8:
     case 0x3C9:
-      if (m.settings.adapter == Adapter::Vga) vga_port_out(port, value);
+      if (v.adapter == Adapter::Vga) vga_port_out(port, value);
       break;
     default:
       break;

@@ -4,13 +4,11 @@
 
 #include <cstdint>
 
+#include "pc/display_status.h"
+
 namespace pc {
 
 uint8_t port_in(uint16_t port);
 void port_out(uint16_t port, uint8_t value);
-
-// Status register bits (3DAh).
-constexpr uint8_t kStatusDisplayDisabled = 0x01;  // horizontal or vertical retrace
-constexpr uint8_t kStatusVerticalRetrace = 0x08;
 
 }  // namespace pc

@@ -2,28 +2,26 @@
 
 #include <cstring>
 
-#include "pc/host/host.h"
-#include "pc/machine.h"
 #include "pc/text/text_video.h"
+#include "pc/unit_state.h"
 #include "pc/vga/vga_mode.h"
+#include "pc/vga/vga_state.h"
 
 namespace pc {
 namespace {
 
-Adapter adapter() { return machine().settings.adapter; }
+VideoState* g_video = nullptr;
+
+Adapter adapter() { return video_state().adapter; }
 bool ega_or_vga() { return adapter() == Adapter::Ega || adapter() == Adapter::Vga; }
 bool vga() { return adapter() == Adapter::Vga; }
 
-void notify_host() {
-  if (machine().host) machine().host->mode_changed();
-}
-
 void set_rows(int rows) {
-  BiosVideoState& v = machine().video;
+  VideoState& v = video_state();
   v.rows = static_cast<uint8_t>(rows);
   for (int p = 0; p < 8; ++p)
     if (v.cursor_row[p] >= rows) v.cursor_row[p] = static_cast<uint8_t>(rows - 1);
-  notify_host();
+  ++v.mode_changes;
 }
 
 // Font services (function 11h): the 8x8 font gives 43 rows on an EGA and 50
@@ -37,16 +35,16 @@ void load_font(Regs& r) {
     default: break;
   }
   if (r.al == 0x30) {  // font information
-    r.dl = static_cast<uint8_t>(machine().video.rows - 1);
-    r.set_cx(machine().video.rows >= 43 ? 8 : (vga() ? 16 : 14));
+    r.dl = static_cast<uint8_t>(video_state().rows - 1);
+    r.set_cx(video_state().rows >= 43 ? 8 : (vga() ? 16 : 14));
   }
 }
 
 void palette_services(Regs& r) {
-  VgaState& g = machine().vga;
+  VgaState& g = vga_state();
   switch (r.al) {
     case 0x03:  // blink / intensity switch
-      machine().video.blink = r.bl != 0;
+      video_state().blink = r.bl != 0;
       break;
     case 0x10:  // set one colour register
       if (!vga()) break;
@@ -87,12 +85,19 @@ void alternate_select(Regs& r) {
 
 }  // namespace
 
+void bind_video_bios(VideoState* state) { g_video = state; }
+
+VideoState& video_state() { return bound_state(g_video, "video BIOS"); }
+
+int text_rows() { return video_state().rows; }
+
+void note_video_state_replaced() { ++video_state().mode_changes; }
+
 bool adapter_is_colour() { return adapter() != Adapter::Mono; }
 
-bool is_text_mode() { return machine().video.mode <= 3 || machine().video.mode == 7; }
+bool is_text_mode() { return video_state().mode <= 3 || video_state().mode == 7; }
 
 void set_video_mode(uint8_t request) {
-  Machine& m = machine();
   bool keep = request & 0x80;
   uint8_t mode = request & 0x7F;
   if (!adapter_is_colour()) {
@@ -104,7 +109,7 @@ void set_video_mode(uint8_t request) {
   } else if (mode > 3) {
     return;  // graphics modes of older adapters are not part of this PC
   }
-  BiosVideoState& v = m.video;
+  VideoState& v = video_state();
   vga_mode_changing(v.mode, mode, keep);
   v.mode = mode;
   v.rows = 25;
@@ -121,20 +126,17 @@ void set_video_mode(uint8_t request) {
   if (mode != 0x13 && !keep) {
     clear_text_memory(0x07);
   }
-  m.crt.win_left = 0, m.crt.win_top = 0, m.crt.win_bottom = 24;
-  m.crt.win_right = mode == 0x13 ? 39 : 79;  // mode 13h has a 40 x 25 text grid
-  notify_host();
+  ++v.mode_changes;
 }
 
 void set_text_rows(int rows) {
   if (!is_text_mode() || !ega_or_vga()) return;
   if (rows == 50 && !vga()) rows = 43;
   set_rows(rows);
-  machine().crt.win_bottom = static_cast<uint8_t>(rows - 1);
 }
 
 void int10(Regs& r) {
-  BiosVideoState& v = machine().video;
+  VideoState& v = video_state();
   switch (r.ah) {
     case 0x00: set_video_mode(r.al); break;
     case 0x01:
@@ -181,7 +183,7 @@ void int10(Regs& r) {
 }
 
 uint8_t bios_data(uint16_t offset) {
-  const BiosVideoState& v = machine().video;
+  const VideoState& v = video_state();
   switch (offset) {
     case 0x49: return v.mode;
     case 0x4A: return v.mode == 0x13 ? 40 : 80;
@@ -200,7 +202,7 @@ uint8_t bios_data(uint16_t offset) {
 }
 
 CursorLook cursor_look() {
-  const BiosVideoState& v = machine().video;
+  const VideoState& v = video_state();
   if (!is_text_mode()) return CursorLook::Hidden;
   uint8_t start = v.cursor_start & 0x1F, end = v.cursor_end & 0x1F;
   if ((v.cursor_start & 0x20) || start > end) return CursorLook::Hidden;

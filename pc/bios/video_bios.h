@@ -5,9 +5,28 @@
 
 #include <cstdint>
 
+#include "pc/host/picture.h"
 #include "pc/regs.h"
+#include "pc/settings.h"
 
 namespace pc {
+
+struct VideoState {
+  Adapter adapter = Adapter::Vga;     // the display adapter this PC has
+  uint8_t mode = 3;
+  uint8_t rows = 25;                  // the data byte at 0040:0084 holds rows - 1
+  uint8_t cursor_col[8] = {}, cursor_row[8] = {};  // 0-based per page
+  uint8_t cursor_start = 6, cursor_end = 7;        // scan lines (CH, CL)
+  uint8_t active_page = 0;
+  bool blink = true;                  // attribute bit 7: blink (true) or bright background
+  uint8_t cga_mode_control = 0x29;    // port 3D8h
+  uint64_t cga_status_reads = 0;      // drives the 3DAh retrace clock
+  uint32_t mode_changes = 0;          // mode sets and row changes so far
+};
+
+// The machine lends the BIOS its video state.
+void bind_video_bios(VideoState* state);
+VideoState& video_state();
 
 void int10(Regs& r);
 
@@ -24,8 +43,14 @@ void set_text_rows(int rows);
 bool is_text_mode();
 bool adapter_is_colour();
 
+// Rows of the current text mode.
+int text_rows();
+
+// The video state was replaced as a whole (taken over from another program):
+// it counts as a mode change for the console and the host.
+void note_video_state_replaced();
+
 // The cursor as the host should show it.
-enum class CursorLook { Hidden, Underline, Block };
 CursorLook cursor_look();
 
 }  // namespace pc

@@ -4,17 +4,33 @@
 
 #include "pc/bios/video_bios.h"
 #include "pc/exit_chain.h"
-#include "pc/host/host.h"
+#include "pc/host_link.h"
 #include "pc/keyboard/keyboard.h"
-#include "pc/machine.h"
 #include "pc/text/text_video.h"
+#include "pc/unit_state.h"
 #include "pc/vga/vga_text.h"
 
 namespace pc::crt {
 namespace {
 
-CrtState& st() { return machine().crt; }
-BiosVideoState& vid() { return machine().video; }
+CrtState* g_crt = nullptr;
+
+VideoState& vid() { return video_state(); }
+
+// The console's state, its window following the BIOS's mode changes: a
+// mode 13h screen has a 40 x 25 text grid.
+CrtState& st() {
+  CrtState& c = bound_state(g_crt, "console");
+  const VideoState& v = vid();
+  if (c.mode_changes_seen != v.mode_changes) {
+    c.mode_changes_seen = v.mode_changes;
+    bool graphics = v.mode == 0x13;
+    c.win_left = 0, c.win_top = 0;
+    c.win_right = graphics ? 39 : kTextColumns - 1;
+    c.win_bottom = static_cast<uint8_t>((graphics ? 25 : v.rows) - 1);
+  }
+  return c;
+}
 
 int cursor_x() { return vid().cursor_col[0]; }  // absolute, 0-based
 int cursor_y() { return vid().cursor_row[0]; }
@@ -77,11 +93,13 @@ void wait_for_key() {
   while (!key_in_buffer()) {
     check_signals();
     present();
-    machine().host->wait_input(-1);
+    wait_for_input(-1);
   }
 }
 
 }  // namespace
+
+void bind_crt(CrtState* state) { g_crt = state; }
 
 void window(int x1, int y1, int x2, int y2) {
   int rows = vid().mode == 0x13 ? 25 : text_rows();
@@ -145,7 +163,7 @@ void clr_scr() {
     vga_clear_text(c.win_top, c.win_bottom, c.win_left, c.win_right, c.text_attr);
   } else {
     for (int y = c.win_top; y <= c.win_bottom; ++y) blank_row(y, c.win_left, c.win_right, c.text_attr);
-    if (c.win_left == 0 && c.win_right == kTextColumns - 1 && c.win_top == 0) machine().text.hints_overflowed = true;
+    if (c.win_left == 0 && c.win_right == kTextColumns - 1 && c.win_top == 0) note_screen_replaced();
   }
   set_cursor(c.win_left, c.win_top);
 }
@@ -171,7 +189,7 @@ bool key_pressed() {
   check_signals();
   if (st().has_pending_scan || key_in_buffer()) return true;
   present_if_due();
-  machine().host->wait_input(0);
+  wait_for_input(0);
   return key_in_buffer();
 }
 
@@ -194,7 +212,7 @@ uint8_t read_key() {
 void delay(int ms) {
   check_signals();
   present();
-  machine().host->sleep_ms(ms);
+  pass_time(ms);
   check_signals();
 }
 
@@ -205,12 +223,10 @@ void dos_idle() {
   check_signals();
   if (key_in_buffer() || st().has_pending_scan) return;
   present();
-  machine().host->wait_input(-1);
+  wait_for_input(-1);
   check_signals();
 }
 
-void beep() {
-  machine().host->beep();
-}
+void beep() { ring_bell(); }
 
 }  // namespace pc::crt

@@ -7,6 +7,20 @@
 
 namespace pc::crt {
 
+struct CrtState {
+  uint8_t win_left = 0, win_top = 0, win_right = 79, win_bottom = 24;  // 0-based inclusive
+  uint8_t text_attr = 0x07;
+  bool check_snow = false;
+  uint8_t pending_scan = 0;  // ReadKey's second byte of an extended key
+  bool has_pending_scan = false;
+  // The video mode the window belongs to: when the BIOS sets a mode or the
+  // rows change, the window becomes the whole new screen.
+  uint32_t mode_changes_seen = 0;
+};
+
+// The machine lends the console its state.
+void bind_crt(CrtState* state);
+
 void window(int x1, int y1, int x2, int y2);  // absolute screen columns and rows
 void gotoxy(int x, int y);                    // ignored outside the window
 int wherex();

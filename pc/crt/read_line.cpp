@@ -5,16 +5,12 @@
 #include <cstdio>
 
 #include "pc/crt/crt.h"
-#include "pc/host/headless/headless_host.h"
+#include "pc/host_link.h"
 
 namespace pc::crt {
 namespace {
 
-bool typed_on_keyboard() {
-  if (isatty(STDIN_FILENO)) return true;
-  HeadlessHost* headless = headless_host();
-  return headless && headless->keys_left() > 0;
-}
+bool typed_on_keyboard() { return isatty(STDIN_FILENO) || keys_scripted(); }
 
 int read_from_keyboard(char* buffer, int capacity) {
   int length = 0;

@@ -11,7 +11,7 @@
 #include <cstring>
 
 #include "pc/dos/dos_errors.h"
-#include "pc/machine.h"
+#include "pc/unit_state.h"
 
 namespace pc::dos {
 namespace {
@@ -82,11 +82,17 @@ bool is_directory(const std::string& path) {
 
 }  // namespace
 
+namespace {
+DosState* g_dos = nullptr;
+}  // namespace
+
+void bind_dos(DosState* state) { g_dos = state; }
+
 DosState& dos_state() {
-  DosState& s = machine().dos;
+  DosState& s = bound_state(g_dos, "DOS");
   if (!s.ready) {
     s.ready = true;
-    const std::string& swap = machine().settings.swap_dir;
+    const std::string& swap = s.swap_dir;
     DosDrive& c = s.drives[2];
     c.present = true;
     c.root = swap.empty() ? std::string("/tmp") : swap;

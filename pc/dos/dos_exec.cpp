@@ -12,11 +12,11 @@
 #include <cstdio>
 #include <vector>
 
+#include "pc/child_process.h"
 #include "pc/dos/dos_drives.h"
 #include "pc/dos/dos_errors.h"
 #include "pc/exit_chain.h"
-#include "pc/host/host.h"
-#include "pc/machine.h"
+#include "pc/host_link.h"
 #include "pc/text/shared_screen.h"
 
 extern char** environ;
@@ -99,18 +99,6 @@ struct IgnoredKeyboardSignals {
 
 }  // namespace
 
-int split_command_line(const std::string& command_line, std::string* words, int max_words) {
-  int count = 0;
-  size_t i = 0;
-  while (i < command_line.size() && count < max_words) {
-    while (i < command_line.size() && command_line[i] == ' ') ++i;
-    size_t start = i;
-    while (i < command_line.size() && command_line[i] != ' ') ++i;
-    if (i > start) words[count++] = command_line.substr(start, i - start);
-  }
-  return count;
-}
-
 uint16_t exec_program(const std::string& path, const std::string& command_line) {
   std::string host;
   uint16_t error;
@@ -122,31 +110,20 @@ uint16_t exec_program(const std::string& path, const std::string& command_line) 
   if (resolved.find('/') == std::string::npos) resolved = "./" + resolved;
 
   std::string words[kMaxArguments];
-  int count = split_command_line(command_line, words, kMaxArguments);
+  int count = split_command_words(command_line, words, kMaxArguments);
   std::vector<char*> argv;
   argv.push_back(const_cast<char*>(resolved.c_str()));
   for (int i = 0; i < count; ++i) argv.push_back(const_cast<char*>(words[i].c_str()));
   argv.push_back(nullptr);
 
   posix_spawnattr_t attr;
-  posix_spawnattr_init(&attr);
-  sigset_t defaults, empty;
-  sigemptyset(&defaults);
-  for (int sig : {SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGPIPE}) sigaddset(&defaults, sig);
-  sigemptyset(&empty);
-  posix_spawnattr_setsigdefault(&attr, &defaults);
-  posix_spawnattr_setsigmask(&attr, &empty);
-  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+  init_child_attributes(attr);
 
-  Host* h = has_machine() ? machine().host.get() : nullptr;
-  unsigned exits_before = 0;
   std::fflush(nullptr);
-  if (h) {
-    present();  // the screen as the program left it, before the child takes over
-    publish_screen_state();
-    exits_before = shared_screen_exits();
-    h->suspend();
-  }
+  present();  // the screen as the program left it, before the child takes over
+  publish_screen_state();
+  unsigned exits_before = shared_screen_exits();
+  hand_host_to_child();
   pid_t child = -1;
   int spawned;
   {
@@ -155,20 +132,18 @@ uint16_t exec_program(const std::string& path, const std::string& command_line) 
     spawned = posix_spawn(&child, resolved.c_str(), nullptr, &attr, argv.data(), environ);
     if (spawned == 0) reap(child, held);
   }
-  if (h) {
-    if (shared_screen_exits() != exits_before)
-      adopt_screen_state();  // the child's last screen is ours now
-    else
-      machine().text.child_wrote_terminal = true;  // it wrote on the terminal itself
-    h->resume();
-  }
+  // A child that shared the screen ended on it: its last screen is ours
+  // now. Otherwise it wrote on the terminal itself.
+  bool shared = shared_screen_exits() != exits_before;
+  if (shared) adopt_screen_state();
+  take_host_back(!shared);
   posix_spawnattr_destroy(&attr);
   return spawned == 0 ? kDosOk : dos_error_from_errno(spawned);
 }
 
 void terminate_now(int code) {
   std::fflush(nullptr);
-  if (has_machine() && machine().host) machine().host->shutdown();
+  restore_host_now();
   _exit(code);
 }
 

@@ -8,7 +8,7 @@
 namespace pc::dos {
 
 // Runs the program at the DOS name `path` with `command_line` split at
-// blanks into its arguments: no shell sees either. The child inherits the
+// blanks and tabs into its arguments: no shell sees either. The child inherits the
 // environment and gets the terminal (the host is suspended and resumed
 // around it); it is always waited for. Returns 0 when the child ran (its own
 // exit code is not collected) or the DOS error code of the start.
@@ -18,9 +18,6 @@ namespace pc::dos {
 // caller's memory may be swapped out. SIGINT and SIGQUIT from the keyboard
 // belong to the child, as with any shell: the caller ignores them meanwhile.
 uint16_t exec_program(const std::string& path, const std::string& command_line);
-
-// The arguments a command line gives the child.
-int split_command_line(const std::string& command_line, std::string* words, int max_words);
 
 // Ends the process with `code` at once: the exit chain does not run (the
 // program's memory may not be valid), only the terminal is given back.

@@ -25,7 +25,8 @@ struct DosFile {
 };
 
 struct DosState {
-  bool ready = false;  // drives set up from the settings (on first use)
+  std::string swap_dir;  // the host directory that is the root of drive C:
+  bool ready = false;    // drives set up (on first use)
   DosDrive drives[kDosDriveCount];
   int current_drive = kHostDrive;
   DosFile files[kDosFileHandles];  // 0..4 are the standard handles
@@ -46,7 +47,10 @@ struct DosState {
 
 namespace pc::dos {
 
-// The machine's DOS, with drive C: set up from the settings on first use.
+// The machine lends DOS its state.
+void bind_dos(DosState* state);
+
+// The machine's DOS, with drive C: set up on first use.
 DosState& dos_state();
 
 }  // namespace pc::dos

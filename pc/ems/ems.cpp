@@ -2,12 +2,14 @@
 
 #include <cstring>
 
-#include "pc/machine.h"
+#include "pc/unit_state.h"
 
 namespace pc {
 namespace {
 
-EmsState& state() { return machine().ems; }
+EmsState* g_ems = nullptr;
+
+EmsState& state() { return bound_state(g_ems, "expanded memory manager"); }
 
 int page_count(const EmsHandleState& h) { return static_cast<int>(h.pages.size() / kEmsPageBytes); }
 
@@ -102,9 +104,11 @@ uint8_t restore_map(uint16_t handle) {
 
 }  // namespace
 
-bool ems_present() { return machine().settings.ems_kb > 0; }
+void bind_ems(EmsState* state) { g_ems = state; }
 
-int ems_total_pages() { return machine().settings.ems_kb / 16; }
+bool ems_present() { return state().total_kb > 0; }
+
+int ems_total_pages() { return state().total_kb / 16; }
 
 uint8_t* ems_frame(uint16_t segment) {
   if (!ems_present() || segment != kEmsFrameSegment) return nullptr;

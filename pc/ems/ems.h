@@ -11,9 +11,13 @@
 
 #include <cstdint>
 
+#include "pc/ems/ems_state.h"
 #include "pc/regs.h"
 
 namespace pc {
+
+// The machine lends the manager its memory.
+void bind_ems(EmsState* state);
 
 constexpr uint8_t kEmsOk = 0x00;
 constexpr uint8_t kEmsInternalError = 0x80;

@@ -27,6 +27,8 @@ struct EmsHandleState {
 };
 
 struct EmsState {
+  int total_kb = 4096;  // the size of expanded memory; 0: no manager at all
+
   // The frame holds a copy of each mapped page; it is written back to the
   // page when another one is mapped in its place, as the hardware would show it.
   uint8_t frame[kEmsPhysicalPages * kEmsPageBytes] = {};

@@ -1,9 +1,12 @@
-// What a host backend does for the emulated PC: show its picture, bring in
-// keys, keep time, and hand the real terminal or window to a child program.
-// The programs never see a host; a host never sees a program.
+// What a host backend does for the emulated PC: show the picture it is
+// handed, bring keys into the keyboard buffer, keep time, and hand the real
+// terminal or window to a child program. A host knows the picture and the
+// keyboard buffer, never the machine; the programs never see a host.
 #pragma once
 
 #include <cstdint>
+
+#include "pc/host/picture.h"
 
 namespace pc {
 
@@ -11,43 +14,44 @@ class Host {
  public:
   virtual ~Host() = default;
 
-  // Show the machine's picture (the text memory in a text mode, the frame
-  // through the colour registers in mode 13h). Sends only what changed.
-  virtual void present() = 0;
+  // Shows the picture; sends only what changed since the last one.
+  virtual void present(const Picture& picture) = 0;
 
-  // Wait until a key has been put into the keyboard buffer or `timeout_ms`
+  // Waits until a key has been put into the keyboard buffer or `timeout_ms`
   // has passed (-1: no limit, 0: just look). Returns true when a key came.
   virtual bool wait_input(int timeout_ms) = 0;
 
   // Monotonic milliseconds.
   virtual uint64_t now_ms() = 0;
 
-  // Let `ms` milliseconds pass (keys that arrive meanwhile are buffered).
+  // Lets `ms` milliseconds pass (keys that arrive meanwhile are buffered).
   virtual void sleep_ms(int ms) = 0;
 
-  // Rows of the largest text mode that fits the display (25, 43 or 50).
-  virtual int fitting_rows() { return 25; }
+  // Text rows the display has room for; the machine starts in the largest
+  // text mode of its adapter that fits.
+  virtual int rows_available() { return 25; }
 
-  // Ring the bell (07h written to the console).
+  // Rings the bell (07h written to the console).
   virtual void beep() {}
 
-  // The video mode changed (text <-> mode 13h, or the row count).
-  virtual void mode_changed() {}
+  // True while keys of a script wait to be typed (the console then reads a
+  // line from the keyboard rather than from standard input).
+  virtual bool has_scripted_keys() const { return false; }
 
   // True for a host that draws in the terminal: the text host must give the
   // terminal up while it shows. A window leaves the terminal to the text host.
   virtual bool draws_in_terminal() const { return false; }
 
-  // Give the real terminal/window to a child process and take it back.
+  // Gives the real terminal or window to a child process and takes it back.
+  // `child_wrote_terminal`: the child wrote on the terminal itself (it does
+  // not share this PC's screen), so what it left stays until more than a
+  // prompt is drawn over it or a key comes.
   virtual void suspend() {}
-  virtual void resume() {}
+  virtual void resume(bool child_wrote_terminal) { (void)child_wrote_terminal; }
 
-  // Put the user's terminal or display back as it was. Called on every way
-  // out; must be safe to call twice.
-  virtual void shutdown() {}
+  // Puts the user's terminal or display back as it was; `last` is the
+  // screen as the program ends. Called on every way out; safe to call twice.
+  virtual void shutdown(const Picture& last) { (void)last; }
 };
-
-// The host that the settings choose for this process.
-Host* make_host();
 
 }  // namespace pc

@@ -1,20 +1,14 @@
-// Chooses the host backend for this process from VELLUM_DISPLAY: headless
-// stays headless; otherwise text modes go to the terminal and mode 13h, at
-// the first switch, to an SDL window when a display is there (and allowed),
-// else to terminal graphics.
+#include "pc/host/select_host.h"
+
 #include <cstdio>
 #include <cstdlib>
-#include <memory>
-#include <string>
 
 #include "pc/exit_chain.h"
 #include "pc/host/headless/headless_host.h"
-#include "pc/host/host.h"
 #include "pc/host/sdl/sdl_host.h"
 #include "pc/host/switching/switching_host.h"
 #include "pc/host/terminal/terminal_host.h"
 #include "pc/host/termgfx/termgfx_host.h"
-#include "pc/machine.h"
 
 namespace pc {
 namespace {
@@ -25,22 +19,22 @@ bool display_available() {
   return (x && *x) || (wayland && *wayland);
 }
 
-const char* program() { return machine().program_name.empty() ? "program" : machine().program_name.c_str(); }
+const char* shown_name(const std::string& program) { return program.empty() ? "program" : program.c_str(); }
 
-Host* make_graphics_host() {
-  Display display = machine().settings.display;
+Host* make_graphics_host(const Settings& settings, const std::string& program) {
+  Display display = settings.display;
   if (display == Display::Sdl || (display == Display::Auto && display_available())) {
     std::string error;
-    if (Host* sdl = make_sdl_host(&error)) return sdl;
+    if (Host* sdl = make_sdl_host(program, &error)) return sdl;
     if (display == Display::Sdl)
-      std::fprintf(stderr, "%s: no SDL window (%s); using the terminal\n", program(), error.c_str());
+      std::fprintf(stderr, "%s: no SDL window (%s); using the terminal\n", shown_name(program), error.c_str());
   }
-  Host* terminal = make_termgfx_host();
+  Host* terminal = make_termgfx_host(settings.colours);
   if (!terminal) {
     // Nothing could show the picture or bring a key: running on would
     // animate unseen for ever.
     std::fprintf(stderr, "%s: no window and no terminal to show graphics in (VELLUM_DISPLAY=headless runs without one)\n",
-                 program());
+                 shown_name(program));
     terminate(1);
   }
   return terminal;
@@ -48,10 +42,20 @@ Host* make_graphics_host() {
 
 }  // namespace
 
-Host* make_host() {
-  const Settings& s = machine().settings;
-  if (s.display == Display::Headless) return new HeadlessHost(s.keys);
-  return new SwitchingHost(std::unique_ptr<Host>(make_terminal_host()), make_graphics_host);
+std::unique_ptr<Host> make_host(const Settings& settings, const std::string& name) {
+  if (settings.display == Display::Headless) return std::make_unique<HeadlessHost>(settings.keys, name, true);
+  Host* text = make_terminal_host(settings.colours);
+  if (!text) {
+    if (settings.display == Display::Terminal) {
+      std::fprintf(stderr, "%s: no terminal to show the screen in (VELLUM_DISPLAY=headless runs without one)\n",
+                   shown_name(name));
+      std::exit(1);
+    }
+    // No terminal: keys come only from a script, if there is one.
+    text = new HeadlessHost(settings.keys, name, !settings.keys.empty());
+  }
+  return std::make_unique<SwitchingHost>(std::unique_ptr<Host>(text),
+                                         [settings, name] { return make_graphics_host(settings, name); });
 }
 
 }  // namespace pc

@@ -11,10 +11,23 @@ struct PcKey {
   uint8_t scan = 0;  // the scan code
 };
 
+constexpr int kKeyBufferCapacity = 32;
+
+struct KeyboardState {
+  uint16_t keys[kKeyBufferCapacity] = {};  // (scan code << 8) | character
+  int head = 0, count = 0;
+};
+
+// The machine lends the unit its buffer.
+void bind_keyboard(KeyboardState* state);
+
 // False when the buffer is full (the key is lost, as on the PC).
 bool push_key(PcKey key);
 bool key_in_buffer();
 bool pop_key(PcKey& key);
 void clear_key_buffer();
+
+// The keys waiting in the buffer, oldest first (at most `capacity`).
+int buffered_keys(PcKey* keys, int capacity);
 
 }  // namespace pc

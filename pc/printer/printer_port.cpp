@@ -16,8 +16,10 @@
 #include <cstdlib>
 #include <thread>
 
+#include "pc/child_process.h"
 #include "pc/exit_chain.h"
-#include "pc/machine.h"
+#include "pc/monotonic_clock.h"
+#include "pc/unit_state.h"
 
 extern char** environ;
 
@@ -40,11 +42,11 @@ constexpr int kCommandFinishMs = 30000;
 constexpr int kMaxCommandWords = 64;
 
 bool g_exit_proc_added = false;
+PrinterPortState* g_port = nullptr;
 
-int64_t real_ms() {
-  using namespace std::chrono;
-  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
-}
+PrinterPortState& port() { return bound_state(g_port, "printer port"); }
+
+int64_t real_ms() { return static_cast<int64_t>(monotonic_ms()); }
 
 bool env_set(const char* name) {
   const char* v = std::getenv(name);
@@ -132,17 +134,9 @@ bool start_command(PrinterState& p) {
   posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
   posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
   posix_spawnattr_t attr;
-  posix_spawnattr_init(&attr);
-  sigset_t defaults;
-  sigemptyset(&defaults);
-  sigaddset(&defaults, SIGPIPE);
-  sigaddset(&defaults, SIGINT);
-  sigaddset(&defaults, SIGTERM);
-  sigaddset(&defaults, SIGHUP);
-  posix_spawnattr_setsigdefault(&attr, &defaults);
   // Its own process group: keys typed at the terminal are not its signals.
+  init_child_attributes(attr, POSIX_SPAWN_SETPGROUP);
   posix_spawnattr_setpgroup(&attr, 0);
-  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETPGROUP);
   pid_t pid;
   int rc = posix_spawnp(&pid, argv[0], &actions, &attr, argv, environ);
   posix_spawn_file_actions_destroy(&actions);
@@ -210,22 +204,12 @@ PrinterState::~PrinterState() {
   reap_child(*this, kCommandFinishMs);
 }
 
-PrinterState& printer_state() {
-  Machine& m = machine();
-  if (!m.printer) m.printer = std::make_unique<PrinterState>();
-  return *m.printer;
-}
+void bind_printer_port(PrinterPortState* state) { g_port = state; }
 
-int split_command_words(const std::string& text, std::string* words, int max_words) {
-  int count = 0;
-  size_t i = 0;
-  while (i < text.size() && count < max_words) {
-    while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
-    size_t start = i;
-    while (i < text.size() && text[i] != ' ' && text[i] != '\t') ++i;
-    if (i > start) words[count++] = text.substr(start, i - start);
-  }
-  return count;
+PrinterState& printer_state() {
+  PrinterPortState& lpt = port();
+  if (!lpt.channel) lpt.channel = std::make_unique<PrinterState>();
+  return *lpt.channel;
 }
 
 bool program_exists(const std::string& program) {
@@ -248,11 +232,11 @@ bool program_exists(const std::string& program) {
 }
 
 void open_lpt1() {
-  Machine& m = machine();
-  m.printer = std::make_unique<PrinterState>();
-  PrinterState& p = *m.printer;
-  const std::string& setting = m.settings.printer;
-  if (!m.settings.printer_set || setting.empty()) {
+  PrinterPortState& lpt = port();
+  lpt.channel = std::make_unique<PrinterState>();
+  PrinterState& p = *lpt.channel;
+  const std::string& setting = lpt.setting;
+  if (!lpt.setting_given || setting.empty()) {
     choose_automatically(p);
   } else if (setting[0] == '|') {
     p.kind = PrinterKind::Command;
@@ -271,8 +255,7 @@ void open_lpt1() {
 }
 
 void close_lpt1() {
-  if (!has_machine()) return;
-  machine().printer.reset();
+  if (g_port) g_port->channel.reset();
 }
 
 uint8_t printer_status() {

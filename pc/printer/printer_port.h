@@ -14,6 +14,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "pc/regs.h"
@@ -59,6 +60,17 @@ struct PrinterState {
   ~PrinterState();
 };
 
+// LPT1 as the machine has it: what the setting names, and the channel
+// opened from it.
+struct PrinterPortState {
+  std::string setting;        // VELLUM_PRINTER
+  bool setting_given = false;  // VELLUM_PRINTER given at all
+  std::unique_ptr<PrinterState> channel;
+};
+
+// The machine lends the port its state.
+void bind_printer_port(PrinterPortState* state);
+
 // Start-up: LPT1 as the settings say. A device or file is opened now (and
 // again later if that fails); a command is started at the first byte of each
 // job. Safe to call again: the old channel is closed first.
@@ -83,9 +95,6 @@ void close_lpt1();
 
 // The channel of the current machine (for tests).
 PrinterState& printer_state();
-
-// Splits a command text at blanks into words (no shell, no quoting).
-int split_command_words(const std::string& text, std::string* words, int max_words);
 
 // True when `program` names an executable file, directly (with a "/") or
 // through PATH.

@@ -9,9 +9,11 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "pc/host/host.h"
+#include "pc/bios/video_bios.h"
+#include "pc/crt/crt.h"
 #include "pc/keyboard/keyboard.h"
-#include "pc/machine.h"
+#include "pc/text/text_geometry.h"
+#include "pc/text/text_video.h"
 
 namespace pc {
 namespace {
@@ -29,7 +31,7 @@ struct ScreenHeader {
 constexpr size_t kSharedBytes = kTextMemoryBytes + 4096;
 
 ScreenHeader* header() {
-  uint8_t* shared = machine().text.shared;
+  uint8_t* shared = shared_text_memory();
   return shared ? reinterpret_cast<ScreenHeader*>(shared + kTextMemoryBytes) : nullptr;
 }
 
@@ -52,8 +54,7 @@ bool inherit(const char* value) {
     munmap(p, kSharedBytes);
     return false;
   }
-  machine().text.shared = p;
-  machine().text.inherited = true;
+  use_shared_text_memory(p, true);
   return true;
 }
 
@@ -66,9 +67,9 @@ void create() {
     close(fd);
     return;
   }
-  std::memcpy(p, machine().text.memory, kTextMemoryBytes);
+  std::memcpy(p, text_cells(), kTextMemoryBytes);
   std::memcpy(p + kTextMemoryBytes, kMagic, sizeof kMagic);
-  machine().text.shared = p;
+  use_shared_text_memory(p, false);
   char value[16];
   std::snprintf(value, sizeof value, "%d", fd);
   setenv("VELLUM_SCREEN_FD", value, 1);
@@ -90,7 +91,7 @@ bool attach_shared_screen() {
 void publish_screen_state() {
   ScreenHeader* h = header();
   if (!h) return;
-  const BiosVideoState& v = machine().video;
+  const VideoState& v = video_state();
   h->mode = v.mode;
   h->rows = v.rows;
   h->cursor_col = v.cursor_col[0];
@@ -98,11 +99,11 @@ void publish_screen_state() {
   h->cursor_start = v.cursor_start;
   h->cursor_end = v.cursor_end;
   h->blink = v.blink;
-  h->text_attr = machine().crt.text_attr;
-  const KeyboardState& k = machine().keyboard;
-  int capacity = static_cast<int>(sizeof k.keys / sizeof k.keys[0]);
-  h->key_count = 0;
-  for (int i = 0; i < k.count && h->key_count < 16; ++i) h->keys[h->key_count++] = k.keys[(k.head + i) % capacity];
+  h->text_attr = crt::text_attr();
+  PcKey keys[16];
+  int count = buffered_keys(keys, 16);
+  h->key_count = static_cast<uint8_t>(count);
+  for (int i = 0; i < count; ++i) h->keys[i] = static_cast<uint16_t>(keys[i].scan << 8 | keys[i].ch);
 }
 
 unsigned shared_screen_exits() {
@@ -112,17 +113,16 @@ unsigned shared_screen_exits() {
 
 void note_shared_screen_exit() {
   ScreenHeader* h = header();
-  if (h && machine().text.inherited) ++h->exits;
+  if (h && text_screen_inherited()) ++h->exits;
 }
 
 void adopt_screen_state() {
   const ScreenHeader* h = header();
   if (!h) return;
-  Machine& m = machine();
-  BiosVideoState& v = m.video;
+  VideoState& v = video_state();
   bool text = h->mode <= 3 || h->mode == 7;
   if (!text || (h->rows != 25 && h->rows != 43 && h->rows != 50)) return;
-  if ((h->mode == 7) != (m.settings.adapter == Adapter::Mono)) return;
+  if ((h->mode == 7) != (v.adapter == Adapter::Mono)) return;
   v.mode = h->mode;
   v.rows = h->rows;
   v.cursor_col[0] = h->cursor_col < kTextColumns ? h->cursor_col : 0;
@@ -130,14 +130,12 @@ void adopt_screen_state() {
   v.cursor_start = h->cursor_start;
   v.cursor_end = h->cursor_end;
   v.blink = h->blink != 0;
-  m.crt.text_attr = h->text_attr;
+  note_video_state_replaced();  // the console's window is the whole screen again
+  crt::set_text_attr(h->text_attr);
   clear_key_buffer();
   for (int i = 0; i < h->key_count && i < 16; ++i)
     push_key(PcKey{static_cast<uint8_t>(h->keys[i] & 0xFF), static_cast<uint8_t>(h->keys[i] >> 8)});
-  m.crt.win_left = 0, m.crt.win_top = 0, m.crt.win_right = kTextColumns - 1;
-  m.crt.win_bottom = static_cast<uint8_t>(v.rows - 1);
-  m.text.hints_overflowed = true;
-  if (m.host) m.host->mode_changed();
+  note_screen_replaced();
 }
 
 }  // namespace pc

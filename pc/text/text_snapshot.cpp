@@ -2,8 +2,9 @@
 
 #include <cstdio>
 
-#include "pc/machine.h"
+#include "pc/bios/video_bios.h"
 #include "pc/text/cp437.h"
+#include "pc/text/text_geometry.h"
 #include "pc/text/text_video.h"
 #include "pc/vga/frame_png.h"
 
@@ -17,9 +18,10 @@ bool ends_with(const std::string& s, const char* tail) {
 
 }  // namespace
 
-std::string text_row(int row) {
+std::string text_row(int row) { return row_text(text_cells(), row); }
+
+std::string row_text(const uint8_t* mem, int row) {
   std::string line;
-  const uint8_t* mem = text_cells();
   size_t keep = 0;
   for (int col = 0; col < kTextColumns; ++col) {
     uint8_t ch = mem[((row - 1) * kTextColumns + col) * 2];

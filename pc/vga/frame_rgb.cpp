@@ -11,14 +11,18 @@ void palette_rgb(const uint8_t (*dac)[3], uint8_t pel_mask, uint32_t out[256]) {
   }
 }
 
-bool frame_rgb(uint32_t out[kFrameWidth * kFrameHeight]) {
+void frame_to_rgb(const uint8_t* frame, const uint8_t (*dac)[3], uint8_t pel_mask, uint32_t out[kFrameBytes]) {
+  uint32_t lookup[256];
+  palette_rgb(dac, pel_mask, lookup);
+  for (int i = 0; i < kFrameBytes; ++i) out[i] = lookup[frame[i]];
+}
+
+bool frame_rgb(uint32_t out[kFrameBytes]) {
   const uint8_t* frame = nullptr;
   const uint8_t(*dac)[3] = nullptr;
   uint8_t mask = 0xFF;
   if (!vga_snapshot_source(&frame, &dac, &mask)) return false;
-  uint32_t lookup[256];
-  palette_rgb(dac, mask, lookup);
-  for (int i = 0; i < kFrameWidth * kFrameHeight; ++i) out[i] = lookup[frame[i]];
+  frame_to_rgb(frame, dac, mask, out);
   return true;
 }
 

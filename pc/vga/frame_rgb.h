@@ -5,10 +5,9 @@
 
 #include <cstdint>
 
-namespace pc {
+#include "pc/vga/frame_geometry.h"
 
-constexpr int kFrameWidth = 320;
-constexpr int kFrameHeight = 200;
+namespace pc {
 
 // 6-bit colour register component to the 8-bit one, rounded: 63 gives 255.
 inline uint8_t dac_to_8bit(uint8_t c) { return static_cast<uint8_t>(((c & 63) * 255 + 31) / 63); }
@@ -16,8 +15,13 @@ inline uint8_t dac_to_8bit(uint8_t c) { return static_cast<uint8_t>(((c & 63) * 
 // 0xRRGGBB of each of the 256 pixel values.
 void palette_rgb(const uint8_t (*dac)[3], uint8_t pel_mask, uint32_t out[256]);
 
-// The current picture of mode 13h (or the one kept on leaving it):
-// 320 x 200 values of 0xRRGGBB. False when the program never was in mode 13h.
-bool frame_rgb(uint32_t out[kFrameWidth * kFrameHeight]);
+// A frame of 320 x 200 pixel values through its colour registers:
+// 320 x 200 values of 0xRRGGBB.
+void frame_to_rgb(const uint8_t* frame, const uint8_t (*dac)[3], uint8_t pel_mask,
+                  uint32_t out[kFrameBytes]);
+
+// The machine's picture of mode 13h (the live one, or the one kept on
+// leaving it) as 0xRRGGBB. False when the program never was in mode 13h.
+bool frame_rgb(uint32_t out[kFrameBytes]);
 
 }  // namespace pc

@@ -1,13 +1,13 @@
 #include "pc/vga/vga_ports.h"
 
-#include "pc/host/host.h"
-#include "pc/machine.h"
-#include "pc/ports.h"
+#include "pc/display_status.h"
+#include "pc/host_link.h"
+#include "pc/vga/vga_state.h"
 
 namespace pc {
 
 uint8_t vga_port_in(uint16_t port) {
-  VgaState& g = machine().vga;
+  VgaState& g = vga_state();
   switch (port) {
     case 0x3C6: return g.pel_mask;
     case 0x3C7: return g.dac_reading ? 0x03 : 0x00;  // DAC state
@@ -25,7 +25,7 @@ uint8_t vga_port_in(uint16_t port) {
 }
 
 void vga_port_out(uint16_t port, uint8_t value) {
-  VgaState& g = machine().vga;
+  VgaState& g = vga_state();
   switch (port) {
     case 0x3C6: g.pel_mask = value; break;
     case 0x3C7:
@@ -57,7 +57,7 @@ void vga_port_out(uint16_t port, uint8_t value) {
 // one) until the next frame begins. A retrace wait thus costs no CPU, and
 // each retrace shows the picture through the host.
 uint8_t vga_input_status() {
-  VgaState& g = machine().vga;
+  VgaState& g = vga_state();
   uint64_t now = now_ms();
   uint64_t frame = now * 70 / 1000;
   if (frame != g.retrace_frame) {
@@ -67,7 +67,7 @@ uint8_t vga_input_status() {
     return kStatusVerticalRetrace | kStatusDisplayDisabled;
   }
   uint64_t next_frame_ms = ((frame + 1) * 1000 + 69) / 70;
-  machine().host->sleep_ms(static_cast<int>(next_frame_ms - now));
+  pass_time(static_cast<int>(next_frame_ms - now));
   return 0;
 }
 

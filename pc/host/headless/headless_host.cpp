@@ -6,7 +6,6 @@
 
 #include "pc/exit_chain.h"
 #include "pc/keyboard/key_names.h"
-#include "pc/machine.h"
 
 namespace pc {
 
@@ -33,7 +32,8 @@ bool parse_key_script(const std::string& script, std::deque<ScriptItem>& items, 
   return true;
 }
 
-HeadlessHost::HeadlessHost(const std::string& script) {
+HeadlessHost::HeadlessHost(const std::string& script, const std::string& program, bool scripted)
+    : program_(program), scripted_(scripted) {
   std::string error;
   if (!add_keys(script, &error)) {
     std::fprintf(stderr, "VELLUM_KEYS: %s\n", error.c_str());
@@ -81,11 +81,10 @@ constexpr uint64_t kPollingLimitMs = 10 * 60 * 1000;
 
 bool HeadlessHost::wait_input(int timeout_ms) {
   if (deliver_due()) return true;
-  const char* program = machine().program_name.empty() ? "program" : machine().program_name.c_str();
   if (timeout_ms == 0) {
     if (script_.empty() && now_ >= script_time_ + kPollingLimitMs) {
       std::fprintf(stderr, "%s: still polling for a key ten virtual minutes after the key script was used up\n",
-                   program);
+                   program());
       terminate(124);
     }
     return false;
@@ -95,10 +94,10 @@ bool HeadlessHost::wait_input(int timeout_ms) {
       now_ += static_cast<uint64_t>(timeout_ms);
       return false;
     }
-    if (machine().settings.display == Display::Headless || !machine().settings.keys.empty())
-      std::fprintf(stderr, "%s: waiting for a key, but the key script is used up\n", program);
+    if (scripted_)
+      std::fprintf(stderr, "%s: waiting for a key, but the key script is used up\n", program());
     else  // headless only because no terminal could be opened
-      std::fprintf(stderr, "%s: waiting for a key, but there is no terminal to read keys from\n", program);
+      std::fprintf(stderr, "%s: waiting for a key, but there is no terminal to read keys from\n", program());
     terminate(124);
   }
   uint64_t due = script_.front().at;
@@ -113,7 +112,5 @@ bool HeadlessHost::wait_input(int timeout_ms) {
 void HeadlessHost::sleep_ms(int ms) {
   if (ms > 0) now_ += static_cast<uint64_t>(ms);
 }
-
-HeadlessHost* headless_host() { return dynamic_cast<HeadlessHost*>(machine().host.get()); }
 
 }  // namespace pc

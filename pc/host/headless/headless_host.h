@@ -14,8 +14,10 @@ namespace pc {
 class HeadlessHost : public Host {
  public:
   // `script`: keys as VELLUM_KEYS gives them. An unknown key name ends the
-  // program with a message (exit status 2).
-  explicit HeadlessHost(const std::string& script = "");
+  // program with a message (exit status 2). `program` names the program in
+  // messages; `scripted` says that the keys were meant to come from a
+  // script (rather than that there was no terminal to read them from).
+  explicit HeadlessHost(const std::string& script = "", const std::string& program = "", bool scripted = true);
 
   // Adds keys to the end of the script; false (and nothing added) for an
   // unknown key name, whose text is then in `error`.
@@ -24,12 +26,13 @@ class HeadlessHost : public Host {
   // no name in a script (characters from 80h up, control characters).
   void add_key(PcKey key);
 
-  void present() override { ++presents_; }
+  void present(const Picture&) override { ++presents_; }
   bool wait_input(int timeout_ms) override;
   uint64_t now_ms() override { return now_; }
   void sleep_ms(int ms) override;
   void beep() override { ++beeps_; }
-  int fitting_rows() override { return 50; }
+  int rows_available() override { return 50; }
+  bool has_scripted_keys() const override { return !script_.empty(); }
 
   int presents() const { return presents_; }
   int beeps() const { return beeps_; }
@@ -41,8 +44,11 @@ class HeadlessHost : public Host {
     PcKey key;
   };
   bool deliver_due();
+  const char* program() const { return program_.empty() ? "program" : program_.c_str(); }
 
   std::deque<TimedKey> script_;
+  std::string program_;
+  bool scripted_;
   uint64_t now_ = 0;
   uint64_t script_time_ = 0;  // arrival time of the next key added
   int presents_ = 0;
@@ -58,8 +64,5 @@ struct ScriptItem {
   PcKey key;
 };
 bool parse_key_script(const std::string& script, std::deque<ScriptItem>& items, std::string& error);
-
-// The headless host of the current machine, or nullptr when it has another.
-HeadlessHost* headless_host();
 
 }  // namespace pc

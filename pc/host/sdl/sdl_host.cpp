@@ -3,7 +3,6 @@
 #ifdef VELLUM_HAVE_SDL
 
 #include <SDL.h>
-#include <time.h>
 
 #include <cctype>
 #include <cstdint>
@@ -14,7 +13,7 @@
 #include "pc/exit_chain.h"
 #include "pc/host/sdl/sdl_keys.h"
 #include "pc/keyboard/keyboard.h"
-#include "pc/machine.h"
+#include "pc/monotonic_clock.h"
 #include "pc/vga/frame_rgb.h"
 
 namespace pc {
@@ -22,14 +21,7 @@ namespace {
 
 unsigned long g_frames_shown = 0;
 
-uint64_t monotonic_ms() {
-  struct timespec ts;
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return static_cast<uint64_t>(ts.tv_sec) * 1000 + static_cast<uint64_t>(ts.tv_nsec / 1000000);
-}
-
-std::string window_title() {
-  std::string name = has_machine() ? machine().program_name : "";
+std::string window_title(std::string name) {
   size_t slash = name.rfind('/');
   if (slash != std::string::npos) name = name.substr(slash + 1);
   for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -53,19 +45,20 @@ void choose_video_driver() {
 
 class SdlHost : public Host {
  public:
-  ~SdlHost() override { shutdown(); }
+  ~SdlHost() override { close(); }
 
-  bool open(std::string* error);
+  bool open(const std::string& program, std::string* error);
 
-  void present() override;
+  void present(const Picture& picture) override;
   bool wait_input(int timeout_ms) override;
   uint64_t now_ms() override { return monotonic_ms(); }
   void sleep_ms(int ms) override;
   void suspend() override;
-  void resume() override;
-  void shutdown() override;
+  void resume(bool child_wrote_terminal) override;
+  void shutdown(const Picture& last) override;
 
  private:
+  void close();
   void show_picture();
   void handle(const SDL_Event& e);
   // Handles events for up to `timeout_ms` (-1: no limit), returning early
@@ -75,6 +68,8 @@ class SdlHost : public Host {
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
+  Picture picture_;              // the picture last handed over
+  bool have_picture_ = false;
   std::vector<uint32_t> rgb_ = std::vector<uint32_t>(kFrameWidth * kFrameHeight);
   std::vector<uint32_t> shown_;  // the picture last sent to the window
   bool damaged_ = true;          // the window needs drawing whatever the picture
@@ -90,7 +85,7 @@ class SdlHost : public Host {
   uint64_t last_wait_ms_ = 0;
 };
 
-bool SdlHost::open(std::string* error) {
+bool SdlHost::open(const std::string& program, std::string* error) {
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // signals go to our exit chain
   choose_video_driver();
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
@@ -108,7 +103,7 @@ bool SdlHost::open(std::string* error) {
   }
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
-  window_ = SDL_CreateWindow(window_title().c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 960, 720,
+  window_ = SDL_CreateWindow(window_title(program).c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 960, 720,
                              SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
   if (!window_) {
     if (error) *error = SDL_GetError();
@@ -127,7 +122,7 @@ bool SdlHost::open(std::string* error) {
                                               kFrameWidth, kFrameHeight);
   if (!renderer_ || !texture_) {
     if (error) *error = SDL_GetError();
-    shutdown();
+    close();
     return false;
   }
   SDL_RenderSetLogicalSize(renderer_, 320, 240);  // 320 x 200 pixels at 4:3
@@ -135,7 +130,9 @@ bool SdlHost::open(std::string* error) {
   return true;
 }
 
-void SdlHost::shutdown() {
+void SdlHost::shutdown(const Picture&) { close(); }
+
+void SdlHost::close() {
   if (texture_) SDL_DestroyTexture(texture_);
   if (renderer_) SDL_DestroyRenderer(renderer_);
   if (window_) {
@@ -146,7 +143,7 @@ void SdlHost::shutdown() {
   visible_ = false;
 }
 
-void SdlHost::resume() {
+void SdlHost::resume(bool) {
   if (!window_ || visible_) return;
   SDL_ShowWindow(window_);
   SDL_RaiseWindow(window_);
@@ -165,7 +162,8 @@ void SdlHost::show_picture() {
   if (!renderer_) return;
   void* pixels = nullptr;
   int pitch = 0;
-  if (!frame_rgb(rgb_.data())) return;
+  if (!have_picture_ || !picture_.frame.pixels) return;
+  frame_to_rgb(picture_.frame.pixels, picture_.frame.dac, picture_.frame.pel_mask, rgb_.data());
   if (rgb_ == shown_ && !damaged_) return;  // the same picture is still on the window
   damaged_ = false;
   shown_ = rgb_;
@@ -188,7 +186,9 @@ void SdlHost::show_picture() {
   ++g_frames_shown;
 }
 
-void SdlHost::present() {
+void SdlHost::present(const Picture& picture) {
+  picture_ = picture;
+  have_picture_ = true;
   if (!visible_) return;
   if (refresh_interval_ms_ > 0 && now_ms() - last_shown_ms_ < static_cast<uint64_t>(refresh_interval_ms_)) {
     held_back_ = true;
@@ -271,9 +271,9 @@ void SdlHost::sleep_ms(int ms) {
 
 }  // namespace
 
-Host* make_sdl_host(std::string* error) {
+Host* make_sdl_host(const std::string& program, std::string* error) {
   SdlHost* host = new SdlHost();
-  if (!host->open(error)) {
+  if (!host->open(program, error)) {
     delete host;
     return nullptr;
   }
@@ -288,7 +288,7 @@ unsigned long sdl_frames_shown() { return g_frames_shown; }
 
 namespace pc {
 
-Host* make_sdl_host(std::string* error) {
+Host* make_sdl_host(const std::string&, std::string* error) {
   if (error) *error = "this build has no SDL";
   return nullptr;
 }

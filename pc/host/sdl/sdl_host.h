@@ -12,8 +12,9 @@
 namespace pc {
 
 // The window host, or nullptr (with the reason in `error`) when SDL cannot
-// open a window here or the build has no SDL.
-Host* make_sdl_host(std::string* error);
+// open a window here or the build has no SDL. `program` gives the window
+// its title.
+Host* make_sdl_host(const std::string& program, std::string* error);
 
 // Frames shown by the current process's SDL host (0 when there is none).
 unsigned long sdl_frames_shown();

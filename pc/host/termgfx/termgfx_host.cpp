@@ -1,39 +1,30 @@
 #include "pc/host/termgfx/termgfx_host.h"
 
-#include <time.h>
-
 #include <algorithm>
 #include <cstring>
 
 #include "pc/exit_chain.h"
 #include "pc/keyboard/keyboard.h"
-#include "pc/machine.h"
+#include "pc/monotonic_clock.h"
 #include "pc/vga/frame_rgb.h"
 
 namespace pc {
 namespace {
 
 constexpr int kMinPictureMs = 33;  // at most 30 pictures a second
-constexpr int kEscDelayMs = 25;
 const char kEnter[] = "\x1b[?1049h\x1b[?25l\x1b[0m\x1b[2J";
 const char kLeave[] = "\x1b[0m\x1b[2J\x1b[?25h\x1b[?1049l";
-
-uint64_t monotonic_ms() {
-  struct timespec ts;
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return static_cast<uint64_t>(ts.tv_sec) * 1000 + static_cast<uint64_t>(ts.tv_nsec / 1000000);
-}
 
 }  // namespace
 
 TermGfxHost::TermGfxHost(TerminalIo& io, bool palette256)
     : io_(io), palette256_(palette256), rgb_(kFrameWidth * kFrameHeight) {}
 
-TermGfxHost::~TermGfxHost() { shutdown(); }
+TermGfxHost::~TermGfxHost() { shutdown(picture_); }
 
 uint64_t TermGfxHost::now_ms() { return monotonic_ms(); }
 
-void TermGfxHost::resume() {
+void TermGfxHost::resume(bool) {
   if (active_ || !io_.is_open()) return;
   if (!io_.enter_raw()) return;
   io_.put(kEnter);
@@ -51,7 +42,7 @@ void TermGfxHost::suspend() {
   io_.restore_modes();
 }
 
-void TermGfxHost::shutdown() {
+void TermGfxHost::shutdown(const Picture&) {
   if (!active_) return;
   active_ = false;
   io_.discard_output();
@@ -65,7 +56,9 @@ void TermGfxHost::beep() {
   io_.flush();
 }
 
-void TermGfxHost::present() {
+void TermGfxHost::present(const Picture& picture) {
+  picture_ = picture;
+  have_picture_ = true;
   if (!active_) return;
   if (now_ms() - last_draw_ms_ < kMinPictureMs) {
     held_back_ = true;  // drawn by the next wait when it falls due
@@ -85,7 +78,8 @@ void TermGfxHost::draw() {
     shown_.clear();
     io_.put("\x1b[0m\x1b[2J");
   }
-  if (!frame_rgb(rgb_.data())) return;
+  if (!have_picture_ || !picture_.frame.pixels) return;
+  frame_to_rgb(picture_.frame.pixels, picture_.frame.dac, picture_.frame.pel_mask, rgb_.data());
   scale_to_cells(rgb_.data(), layout_, wanted_);
   out_.clear();
   diff_cells(layout_, shown_, wanted_, palette256_, out_);
@@ -100,26 +94,17 @@ void TermGfxHost::draw() {
 
 bool TermGfxHost::pump(int timeout_ms, bool until_key) {
   uint64_t deadline = timeout_ms < 0 ? UINT64_MAX : now_ms() + static_cast<uint64_t>(timeout_ms);
-  uint8_t bytes[256];
   for (;;) {
-    PcKey key;
-    while (decoder_.next_key(key)) push_key(key);
+    keys_.deliver();
     if (until_key && key_in_buffer()) return true;
     uint64_t now = now_ms();
     if (held_back_ && now - last_draw_ms_ >= kMinPictureMs) draw();
     if (now >= deadline) return key_in_buffer();
     uint64_t wait = deadline - now;
     if (held_back_) wait = std::min<uint64_t>(wait, kMinPictureMs - (now - last_draw_ms_));
-    if (decoder_.pending()) wait = std::min<uint64_t>(wait, kEscDelayMs);
     if (!active_) return key_in_buffer();  // not ours to read now
-    int n = io_.read_bytes(bytes, sizeof bytes, static_cast<int>(std::min<uint64_t>(wait, 1000000)));
-    if (n > 0) {
-      decoder_.feed(bytes, n);
-    } else if (n == 0 && decoder_.pending()) {
-      decoder_.timeout();
-    } else if (n < 0) {
-      return key_in_buffer();  // the terminal is gone
-    }
+    KeyReader::Read r = keys_.read(io_, static_cast<int>(std::min<uint64_t>(wait, 1000000)));
+    if (r == KeyReader::Read::Gone) return key_in_buffer();  // the terminal is gone
     if (signal_pending()) return key_in_buffer();
   }
 }
@@ -133,11 +118,10 @@ void TermGfxHost::sleep_ms(int ms) {
   if (ms > 0) pump(ms, false);
 }
 
-Host* make_termgfx_host() {
+Host* make_termgfx_host(ColourDepth colours) {
   TerminalIo& io = shared_terminal_io();
   if (!io.is_open() && !io.open_controlling()) return nullptr;
-  bool palette256 = has_machine() && machine().settings.colours == ColourDepth::Palette256;
-  return new TermGfxHost(io, palette256);
+  return new TermGfxHost(io, colours == ColourDepth::Palette256);
 }
 
 }  // namespace pc

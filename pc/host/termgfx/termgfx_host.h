@@ -10,9 +10,10 @@
 #include <vector>
 
 #include "pc/host/host.h"
-#include "pc/host/terminal/key_decoder.h"
+#include "pc/host/terminal/key_reader.h"
 #include "pc/host/terminal/terminal_io.h"
 #include "pc/host/termgfx/halfblock_picture.h"
+#include "pc/settings.h"
 
 namespace pc {
 
@@ -21,15 +22,15 @@ class TermGfxHost : public Host {
   explicit TermGfxHost(TerminalIo& io, bool palette256 = false);
   ~TermGfxHost() override;
 
-  void present() override;
+  void present(const Picture& picture) override;
   bool wait_input(int timeout_ms) override;
   uint64_t now_ms() override;
   void sleep_ms(int ms) override;
   void beep() override;
   bool draws_in_terminal() const override { return true; }
   void suspend() override;
-  void resume() override;
-  void shutdown() override;
+  void resume(bool child_wrote_terminal) override;
+  void shutdown(const Picture& last) override;
 
   uint64_t pictures_drawn() const { return pictures_; }
 
@@ -42,7 +43,9 @@ class TermGfxHost : public Host {
   TerminalIo& io_;
   bool palette256_;
   bool active_ = false;
-  KeyDecoder decoder_;
+  KeyReader keys_;
+  Picture picture_;            // the picture last handed over
+  bool have_picture_ = false;
   std::vector<HalfBlockCell> shown_, wanted_;
   std::vector<uint32_t> rgb_;
   std::string out_;
@@ -54,7 +57,7 @@ class TermGfxHost : public Host {
 };
 
 // The terminal-graphics host on the process's terminal; nullptr when there
-// is none.
-Host* make_termgfx_host();
+// is none. `colours`: VELLUM_COLORS (256 draws from the 256-colour palette).
+Host* make_termgfx_host(ColourDepth colours);
 
 }  // namespace pc

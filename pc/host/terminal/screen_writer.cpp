@@ -67,7 +67,7 @@ void ScreenWriter::lose_pen_and_cursor() {
   shape_known_ = false;
 }
 
-int ScreenWriter::changed_cells(const ScreenImage& image) {
+int ScreenWriter::changed_cells(const TextPicture& image) {
   int rows = image.rows < kMaxRows ? image.rows : kMaxRows;
   if (need_clear_ || rows != shown_rows_) return rows * kColumns;
   image_ = &image;
@@ -85,7 +85,7 @@ bool ScreenWriter::row_matches(int new_row, int shown_row) const {
   return true;
 }
 
-void ScreenWriter::present(const ScreenImage& image, TerminalIo& out) {
+void ScreenWriter::present(const TextPicture& image, TerminalIo& out) {
   image_ = &image;
   int rows = image.rows < kMaxRows ? image.rows : kMaxRows;
   if (rows != shown_rows_) need_clear_ = true;

@@ -7,10 +7,9 @@
 
 #include <cstdint>
 
-#include "pc/bios/video_bios.h"
+#include "pc/host/picture.h"
 #include "pc/host/terminal/terminal_colours.h"
 #include "pc/host/terminal/terminal_io.h"
-#include "pc/machine.h"
 
 namespace pc {
 
@@ -25,19 +24,6 @@ struct TerminalCaps {
   int columns = 80, rows = 25;        // the terminal's size
 };
 
-// The screen to show.
-struct ScreenImage {
-  const uint8_t* cells = nullptr;  // rows x 80 of (character, attribute)
-  int rows = 25;
-  bool blink = false;              // attribute bit 7 blinks (else bright background)
-  bool mono_adapter = false;
-  const ScrollHint* hints = nullptr;  // rectangles that moved since the last present
-  int hint_count = 0;
-  bool hints_overflowed = false;
-  CursorLook cursor = CursorLook::Underline;
-  int cursor_col = 0, cursor_row = 0;
-};
-
 class ScreenWriter {
  public:
   // Forgets what the terminal shows: the next present clears and draws all.
@@ -45,7 +31,7 @@ class ScreenWriter {
   const TerminalCaps& caps() const { return caps_; }
 
   // Sends what changed to `out` (into its buffer; the caller flushes).
-  void present(const ScreenImage& image, TerminalIo& out);
+  void present(const TextPicture& image, TerminalIo& out);
 
   // The terminal was used by someone else (a notice, a child): what it
   // shows is unknown until the next full paint.
@@ -58,7 +44,7 @@ class ScreenWriter {
 
   // Cells of `image` that differ from what is shown (all of them when the
   // row count changed).
-  int changed_cells(const ScreenImage& image);
+  int changed_cells(const TextPicture& image);
 
  private:
   struct Shown {
@@ -91,7 +77,7 @@ class ScreenWriter {
   Shown shown_[kMaxRows * kColumns] = {};
   int shown_rows_ = 0;
 
-  const ScreenImage* image_ = nullptr;  // during present
+  const TextPicture* image_ = nullptr;  // during present
   Pen pens_[256];  // the look of each attribute byte
   bool pens_ready_ = false, pens_blink_ = false, pens_mono_ = false;
 

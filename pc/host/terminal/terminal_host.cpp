@@ -5,17 +5,13 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 
-#include "pc/bios/video_bios.h"
 #include "pc/exit_chain.h"
-#include "pc/host/headless/headless_host.h"
 #include "pc/keyboard/keyboard.h"
-#include "pc/machine.h"
+#include "pc/monotonic_clock.h"
 #include "pc/text/text_snapshot.h"
-#include "pc/text/text_video.h"
 
 namespace pc {
 namespace {
@@ -53,35 +49,21 @@ void on_stop(int) {
   errno = saved_errno;
 }
 
-int esc_delay_from_environment() {
-  const char* v = std::getenv("ESCDELAY");
-  if (!v || !*v) return 25;
-  char* end = nullptr;
-  long ms = std::strtol(v, &end, 10);
-  if (!end || *end || ms < 1 || ms > 10000) return 25;
-  return static_cast<int>(ms);
-}
-
-uint64_t monotonic_ms() {
-  struct timespec ts;
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return static_cast<uint64_t>(ts.tv_sec) * 1000 + static_cast<uint64_t>(ts.tv_nsec / 1000000);
-}
+bool is_text_mode(uint8_t mode) { return mode <= 3 || mode == 7; }
 
 }  // namespace
 
-TerminalHost::TerminalHost(TerminalIo& io) : io_(io) {}
+TerminalHost::TerminalHost(TerminalIo& io, ColourDepth colours) : io_(io), colours_(colours) {}
 
-TerminalHost::TerminalHost(std::unique_ptr<TerminalIo> io) : owned_io_(std::move(io)), io_(*owned_io_) {}
+TerminalHost::TerminalHost(std::unique_ptr<TerminalIo> io, ColourDepth colours)
+    : owned_io_(std::move(io)), io_(*owned_io_), colours_(colours) {}
 
-TerminalHost::~TerminalHost() { shutdown(); }
+TerminalHost::~TerminalHost() { shutdown(last_); }
 
 bool TerminalHost::start() {
   if (!io_.is_open()) return false;
-  ColourDepth wanted = has_machine() ? machine().settings.colours : ColourDepth::Guess;
-  setup_ = make_terminal_setup(read_terminal_facts(io_.fd()), wanted);
-  decoder_ = KeyDecoder(setup_.keys);
-  esc_delay_ms_ = esc_delay_from_environment();
+  setup_ = make_terminal_setup(read_terminal_facts(io_.fd()), colours_);
+  keys_.reset(setup_.keys);
   if (!io_.enter_raw()) return false;
   read_size();
   io_.put(setup_.enter);
@@ -117,65 +99,50 @@ void TerminalHost::take_events() {
     if (active_ && !suspended_) {
       read_size();
       notice_shown_ = false;
-      present();
+      if (have_picture_) show(last_);
     }
   }
 }
 
-void TerminalHost::present() {
+void TerminalHost::present(const Picture& picture) {
   if (!active_ || suspended_) return;
+  last_ = picture;
+  have_picture_ = true;
   take_events();
-  Machine& m = machine();
-  if (!is_text_mode()) {  // mode 13h is shown by the graphics host
-    m.text.hint_count = 0;
-    io_.flush();
-    return;
-  }
-  int text_rows_now = text_rows();
-  if (columns_ < kTextColumns || rows_ < text_rows_now) {
-    if (!notice_shown_) show_too_small();
-    m.text.hint_count = 0;
-    m.text.hints_overflowed = false;
-    return;
-  }
-  if (notice_shown_) {
-    notice_shown_ = false;
+  show(last_);
+}
+
+void TerminalHost::show(Picture& picture) {
+  TextPicture& text = picture.text;
+  if (picture.mode_changes != mode_changes_seen_) {
+    mode_changes_seen_ = picture.mode_changes;
     writer_.forget();
   }
-  if (m.text.child_wrote_terminal) {
-    m.text.hint_count = 0;  // a scroll would move the child's output
-    m.text.hints_overflowed = false;
+  if (!is_text_mode(picture.mode)) {  // mode 13h is shown by the graphics host
+    io_.flush();
+  } else if (columns_ < kTextColumns || rows_ < text.rows) {
+    if (!notice_shown_) show_too_small(text.rows);
+  } else {
+    if (notice_shown_) {
+      notice_shown_ = false;
+      writer_.forget();
+    }
+    if (keeping_child_screen_) {
+      text.hint_count = 0;  // a scroll would move the child's output
+      text.hints_overflowed = false;
+      if (writer_.changed_cells(text) > kTextColumns) end_kept_child_screen();
+    }
+    writer_.present(text, io_);
+    io_.flush();
   }
-  ScreenImage image;
-  build_image(image);
-  if (m.text.child_wrote_terminal && writer_.changed_cells(image) > kTextColumns) {
-    end_kept_child_screen();
-    build_image(image);
-  }
-  writer_.present(image, io_);
-  m.text.hint_count = 0;
-  m.text.hints_overflowed = false;
-  io_.flush();
+  text.hint_count = 0;
+  text.hints_overflowed = false;
 }
 
-void TerminalHost::build_image(ScreenImage& image) {
-  Machine& m = machine();
-  image.cells = text_cells();
-  image.rows = text_rows();
-  image.blink = m.video.blink;
-  image.mono_adapter = m.settings.adapter == Adapter::Mono;
-  image.hints = m.text.hints;
-  image.hint_count = m.text.hint_count;
-  image.hints_overflowed = m.text.hints_overflowed;
-  image.cursor = cursor_look();
-  image.cursor_col = m.video.cursor_col[0];
-  image.cursor_row = m.video.cursor_row[0];
-}
-
-void TerminalHost::show_too_small() {
+void TerminalHost::show_too_small(int text_rows) {
   char lines[3][96];
   std::snprintf(lines[0], sizeof lines[0], "The terminal is too small: %d x %d.", columns_, rows_);
-  std::snprintf(lines[1], sizeof lines[1], "This screen needs at least %d x %d.", kTextColumns, text_rows());
+  std::snprintf(lines[1], sizeof lines[1], "This screen needs at least %d x %d.", kTextColumns, text_rows);
   std::snprintf(lines[2], sizeof lines[2], "Please make the window larger.");
   io_.put("\x1b[0m\x1b[H\x1b[2J\x1b[?25l");
   int top = rows_ / 2 - 1;
@@ -196,54 +163,27 @@ void TerminalHost::show_too_small() {
   writer_.forget();
 }
 
-void TerminalHost::move_keys() {
-  while (true) {
-    if (!have_held_key_) {
-      if (!decoder_.next_key(held_key_)) return;
-      have_held_key_ = true;
-    }
-    if (!push_key(held_key_)) return;  // the BIOS buffer is full: keep the key for later
-    have_held_key_ = false;
-    if (has_machine() && machine().text.child_wrote_terminal) end_kept_child_screen();
-  }
-}
-
 bool TerminalHost::pump(int timeout_ms, bool until_key) {
   uint64_t start = monotonic_ms();
   bool looked = false;  // the terminal is read at least once, even for a timeout of 0
   while (true) {
     check_signals();
     take_events();
-    move_keys();
+    if (keys_.deliver() > 0 && keeping_child_screen_) end_kept_child_screen();
     if (until_key && key_in_buffer()) return true;
-    uint64_t now = monotonic_ms();
     int wait = -1;
     if (timeout_ms >= 0) {
-      uint64_t elapsed = now - start;
+      uint64_t elapsed = monotonic_ms() - start;
       if (elapsed >= static_cast<uint64_t>(timeout_ms) && looked) return key_in_buffer();
       wait = elapsed >= static_cast<uint64_t>(timeout_ms) ? 0 : timeout_ms - static_cast<int>(elapsed);
     }
-    if (decoder_.pending()) {
-      uint64_t quiet = now - last_byte_ms_;
-      if (quiet >= static_cast<uint64_t>(esc_delay_ms_)) {
-        decoder_.timeout();
-        continue;
-      }
-      int left = esc_delay_ms_ - static_cast<int>(quiet);
-      if (wait < 0 || left < wait) wait = left;
-    }
-    if (have_held_key_ && wait < 0) wait = 10;  // a full buffer drains only when the program reads
-    uint8_t bytes[256];
-    int n = io_.read_bytes(bytes, sizeof bytes, wait);
+    KeyReader::Read r = keys_.read(io_, wait);
+    if (r == KeyReader::Read::EscTimedOut) continue;
     looked = true;
-    if (n < 0) {
+    if (r == KeyReader::Read::Gone) {
       // The terminal is gone (hang-up): nobody can answer any more.
       active_ = false;
       terminate(128 + SIGHUP);
-    }
-    if (n > 0) {
-      decoder_.feed(bytes, n);
-      last_byte_ms_ = monotonic_ms();
     }
   }
 }
@@ -266,20 +206,11 @@ void TerminalHost::sleep_ms(int ms) {
 
 uint64_t TerminalHost::now_ms() { return monotonic_ms(); }
 
-int TerminalHost::fitting_rows() {
-  Adapter adapter = has_machine() ? machine().settings.adapter : Adapter::Vga;
-  if (adapter == Adapter::Vga && rows_ >= 50) return 50;
-  if ((adapter == Adapter::Vga || adapter == Adapter::Ega) && rows_ >= 43) return 43;
-  return 25;
-}
-
 void TerminalHost::beep() {
   if (!active_) return;
   io_.put("\a");
   io_.flush();
 }
-
-void TerminalHost::mode_changed() { writer_.forget(); }
 
 void TerminalHost::suspend() {
   if (!active_ || suspended_) return;
@@ -287,22 +218,22 @@ void TerminalHost::suspend() {
   // so a program that writes plain text writes under "Executing ...".
   io_.flush();
   io_.put(setup_.hand_over);
-  const BiosVideoState& v = machine().video;
   io_.put("\x1b[");
-  io_.put_number(v.cursor_row[0] + 1);
+  io_.put_number(last_.text.cursor_row + 1);
   io_.put(";");
-  io_.put_number(v.cursor_col[0] + 1);
+  io_.put_number(last_.text.cursor_col + 1);
   io_.put("H");
   io_.flush();
   io_.restore_modes();
   suspended_ = true;
 }
 
-void TerminalHost::resume() {
+void TerminalHost::resume(bool child_wrote_terminal) {
   if (!active_ || !suspended_) return;
   suspended_ = false;
   io_.enter_raw();
-  if (has_machine() && machine().text.child_wrote_terminal) {
+  if (child_wrote_terminal) keeping_child_screen_ = true;
+  if (keeping_child_screen_) {
     // Keep what the child left; our cells are taken as still shown.
     io_.put(setup_.take_back);
     io_.flush();
@@ -319,9 +250,7 @@ void TerminalHost::resume() {
 // output goes out as a change; anything larger, or the first key, means the
 // program draws its own screen again, and all of it is painted.
 void TerminalHost::end_kept_child_screen() {
-  machine().text.child_wrote_terminal = false;
-  machine().text.hint_count = 0;
-  machine().text.hints_overflowed = false;
+  keeping_child_screen_ = false;
   writer_.forget();
 }
 
@@ -338,7 +267,7 @@ void TerminalHost::enter_after_stop() {
   writer_.forget();
 }
 
-void TerminalHost::shutdown() {
+void TerminalHost::shutdown(const Picture& last) {
   if (!active_) return;
   active_ = false;
   if (g_active == this) {
@@ -350,7 +279,7 @@ void TerminalHost::shutdown() {
   io_.discard_output();
   if (!suspended_) {
     io_.write_now(setup_.leave, std::strlen(setup_.leave));
-    leave_last_screen();
+    leave_last_screen(last);
     io_.restore_modes();
   }
 }
@@ -358,37 +287,31 @@ void TerminalHost::shutdown() {
 // A program started from the shell leaves its last text screen behind, as
 // on the PC: the rows up to the last one with text go to the normal screen.
 // A program started by another one shares that program's screen instead.
-void TerminalHost::leave_last_screen() {
-  if (!has_machine() || machine().text.inherited || !is_text_mode()) return;
-  int last = 0;
-  for (int row = 1; row <= text_rows(); ++row)
-    if (!text_row(row).empty()) last = row;
-  for (int row = 1; row <= last; ++row) {
-    std::string line = text_row(row) + "\r\n";
+void TerminalHost::leave_last_screen(const Picture& last) {
+  if (!last.text.cells || last.inherited_screen || !is_text_mode(last.mode)) return;
+  int rows = last.text.rows;
+  int bottom = 0;
+  for (int row = 1; row <= rows; ++row)
+    if (!row_text(last.text.cells, row).empty()) bottom = row;
+  for (int row = 1; row <= bottom; ++row) {
+    std::string line = row_text(last.text.cells, row) + "\r\n";
     io_.write_now(line.data(), line.size());
   }
 }
 
-Host* make_terminal_host() {
+Host* make_terminal_host(ColourDepth colours) {
   TerminalIo& io = shared_terminal_io();
-  if (io.open_controlling()) {
-    TerminalHost* host = new TerminalHost(io);
-    if (host->start()) return host;
-    delete host;
-  }
-  const Settings& s = machine().settings;
-  if (s.display == Display::Terminal) {
-    std::fprintf(stderr, "%s: no terminal to show the screen in (VELLUM_DISPLAY=headless runs without one)\n",
-                 machine().program_name.empty() ? "program" : machine().program_name.c_str());
-    std::exit(1);
-  }
-  return new HeadlessHost(s.keys);
+  if (!io.open_controlling()) return nullptr;
+  TerminalHost* host = new TerminalHost(io, colours);
+  if (host->start()) return host;
+  delete host;
+  return nullptr;
 }
 
-TerminalHost* make_terminal_host_on(int fd) {
+TerminalHost* make_terminal_host_on(int fd, ColourDepth colours) {
   auto io = std::make_unique<TerminalIo>();
   if (!io->open_fd(fd, false)) return nullptr;
-  TerminalHost* host = new TerminalHost(std::move(io));
+  TerminalHost* host = new TerminalHost(std::move(io), colours);
   if (!host->start()) {
     delete host;
     return nullptr;

@@ -1,40 +1,41 @@
 // The text screen in a real terminal: terminfo for the terminal's
-// capabilities, a writer that sends only what changed, and a table-driven
-// decoder that turns the terminal's key sequences into PC keys.
+// capabilities, a writer that sends only what changed, and the key reader
+// that turns the terminal's key sequences into PC keys.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 
 #include "pc/host/host.h"
-#include "pc/host/terminal/key_decoder.h"
+#include "pc/host/terminal/key_reader.h"
 #include "pc/host/terminal/screen_writer.h"
 #include "pc/host/terminal/terminal_caps.h"
 #include "pc/host/terminal/terminal_io.h"
+#include "pc/settings.h"
 
 namespace pc {
 
 class TerminalHost : public Host {
  public:
-  explicit TerminalHost(TerminalIo& io);
+  // `colours`: the colour depth VELLUM_COLORS asks for (Guess: terminfo's).
+  TerminalHost(TerminalIo& io, ColourDepth colours);
   // A host that owns its terminal (one opened on a pty).
-  explicit TerminalHost(std::unique_ptr<TerminalIo> io);
+  TerminalHost(std::unique_ptr<TerminalIo> io, ColourDepth colours);
   ~TerminalHost() override;
 
   // Takes the terminal over (raw mode, alternate screen); false when `io`
   // is no terminal.
   bool start();
 
-  void present() override;
+  void present(const Picture& picture) override;
   bool wait_input(int timeout_ms) override;
   uint64_t now_ms() override;
   void sleep_ms(int ms) override;
-  int fitting_rows() override;
+  int rows_available() override { return rows_; }
   void beep() override;
-  void mode_changed() override;
   void suspend() override;
-  void resume() override;
-  void shutdown() override;
+  void resume(bool child_wrote_terminal) override;
+  void shutdown(const Picture& last) override;
 
   const TerminalSetup& setup() const { return setup_; }
   TerminalIo& io() { return io_; }
@@ -45,36 +46,41 @@ class TerminalHost : public Host {
   void enter_after_stop();
 
  private:
-  void leave_last_screen();
+  // Draws `picture` and uses up its scroll hints.
+  void show(Picture& picture);
+  void leave_last_screen(const Picture& last);
   void end_kept_child_screen();
-  void build_image(ScreenImage& image);
   // Reads keys for up to `timeout_ms`; returns when a key is in the BIOS
   // buffer if `until_key`.
   bool pump(int timeout_ms, bool until_key);
   void take_events();
   void read_size();
-  void move_keys();
-  void show_too_small();
+  void show_too_small(int text_rows);
 
   std::unique_ptr<TerminalIo> owned_io_;
   TerminalIo& io_;
+  ColourDepth colours_;
   TerminalSetup setup_;
   ScreenWriter writer_;
-  KeyDecoder decoder_;
-  int esc_delay_ms_ = 25;
+  KeyReader keys_;
+  Picture last_;               // the picture last handed over
+  bool have_picture_ = false;
+  uint32_t mode_changes_seen_ = 0;
   int columns_ = 80, rows_ = 25;
   bool active_ = false;
   bool suspended_ = false;
   bool notice_shown_ = false;
-  bool have_held_key_ = false;
-  PcKey held_key_;
-  uint64_t last_byte_ms_ = 0;
+  // A child that does not share the screen wrote on the terminal: what it
+  // left stays until more than a prompt is drawn over it or a key is read.
+  bool keeping_child_screen_ = false;
 };
 
-Host* make_terminal_host();
+// The terminal host on the process's terminal; nullptr when there is none
+// or it cannot be taken over.
+Host* make_terminal_host(ColourDepth colours);
 
 // A terminal host on an already open terminal (a pty), for benchmarks and
 // tests; nullptr when `fd` is no terminal.
-TerminalHost* make_terminal_host_on(int fd);
+TerminalHost* make_terminal_host_on(int fd, ColourDepth colours = ColourDepth::Guess);
 
 }  // namespace pc

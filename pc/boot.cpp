@@ -1,0 +1,50 @@
+#include "pc/boot.h"
+
+#include <csignal>
+#include <cstdlib>
+
+#include "pc/exit_chain.h"
+#include "pc/host/select_host.h"
+#include "pc/machine.h"
+#include "pc/text/shared_screen.h"
+
+namespace pc {
+namespace {
+
+void end_machine() { machine().end(); }
+
+// Gives the terminal back at once (a second signal, an end without the
+// exit chain).
+void restore_host() {
+  if (has_machine() && machine().host) machine().host->shutdown(current_picture());
+}
+
+// A fatal error still gives the terminal back before the default action.
+void on_fatal(int sig) {
+  if (has_machine()) {
+    publish_screen_state();
+    note_shared_screen_exit();
+  }
+  restore_host();
+  signal(sig, SIG_DFL);
+  raise(sig);
+}
+
+}  // namespace
+
+void boot(int argc, char** argv) {
+  Machine* m = new Machine(settings_from_environment());  // lives as long as the process
+  m->program_name = argc > 0 && argv[0] ? argv[0] : "";
+  m->install_host(make_host(m->settings, m->program_name));
+  set_host_restore(restore_host);
+  add_exit_proc(end_machine);  // the oldest procedure: it runs last
+  install_signal_handlers();
+  signal(SIGSEGV, on_fatal);
+  signal(SIGBUS, on_fatal);
+  signal(SIGABRT, on_fatal);
+  std::atexit(finish_program);
+  // A program started by another one finds the screen as it was left.
+  if (!attach_shared_screen()) m->start_text_mode(m->settings.rows);
+}
+
+}  // namespace pc

@@ -1,0 +1,18 @@
+// The host backend that the settings choose for a program.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "pc/host/host.h"
+#include "pc/settings.h"
+
+namespace pc {
+
+// VELLUM_DISPLAY=headless stays headless; otherwise text modes go to the
+// terminal and mode 13h, at the first picture of it, to an SDL window when a
+// display is there (and allowed), else to terminal graphics. `program`
+// names the program in messages and window titles.
+std::unique_ptr<Host> make_host(const Settings& settings, const std::string& program);
+
+}  // namespace pc

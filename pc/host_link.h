@@ -1,0 +1,51 @@
+// The units' one way to the host: the picture of the machine handed to it,
+// its clock, the waits for keys and time, the bell, and the hand-over of the
+// terminal to a child. The machine installs the host; no unit holds one.
+#pragma once
+
+#include <cstdint>
+
+#include "pc/host/host.h"
+
+namespace pc {
+
+struct HostLinkState {
+  Host* host = nullptr;
+  uint64_t last_present_ms = 0;
+};
+
+// The machine lends the unit its host.
+void bind_host_link(HostLinkState* state);
+
+// What the host is to show now: the video mode, the text screen or the
+// mode-13h frame, and the scrolls noted since the last present.
+Picture current_picture();
+
+// Shows the current picture through the host now; the scrolls noted so far
+// are used up by it.
+void present();
+
+// Shows it if the last present is more than 1/60 s ago: long work stays
+// visible without flooding the terminal.
+void present_if_due();
+
+// The host's clock in milliseconds (virtual on the headless host).
+uint64_t now_ms();
+
+// Waits for a key or for `timeout_ms` (-1: no limit, 0: just look); true
+// when a key is in the keyboard buffer.
+bool wait_for_input(int timeout_ms);
+
+// Lets `ms` milliseconds pass.
+void pass_time(int ms);
+
+void ring_bell();
+
+// True while a script has keys to type (headless runs).
+bool keys_scripted();
+
+// The terminal or window goes to a child process and comes back.
+void hand_host_to_child();
+void take_host_back(bool child_wrote_terminal);
+
+}  // namespace pc

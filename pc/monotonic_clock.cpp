@@ -1,0 +1,13 @@
+#include "pc/monotonic_clock.h"
+
+#include <time.h>
+
+namespace pc {
+
+uint64_t monotonic_ms() {
+  struct timespec ts;
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<uint64_t>(ts.tv_sec) * 1000 + static_cast<uint64_t>(ts.tv_nsec / 1000000);
+}
+
+}  // namespace pc
