@@ -11,8 +11,6 @@
 namespace pc {
 namespace {
 
-void end_machine() { machine().end(); }
-
 // Gives the terminal back at once (a second signal, an end without the
 // exit chain).
 void restore_host() {
@@ -37,7 +35,6 @@ void boot(int argc, char** argv) {
   m->program_name = argc > 0 && argv[0] ? argv[0] : "";
   m->install_host(make_host(m->settings, m->program_name));
   set_host_restore(restore_host);
-  add_exit_proc(end_machine);  // the oldest procedure: it runs last
   install_signal_handlers();
   signal(SIGSEGV, on_fatal);
   signal(SIGBUS, on_fatal);

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "pc/ems/ems.h"
+#include "pc/exit_chain.h"
 #include "pc/text/shared_screen.h"
 #include "pc/text/text_snapshot.h"
 
@@ -23,6 +24,9 @@ void bind_units(Machine* m) {
   bind_printer_port(m ? &m->printer : nullptr);
   bind_host_link(m ? &m->link : nullptr);
 }
+
+// The end of the program is the last step of its exit chain.
+void end_current_machine() { machine().end(); }
 
 // The largest text mode of the adapter for `rows_available` rows.
 int fitting_rows(Adapter adapter, int rows_available) {
@@ -46,9 +50,11 @@ Machine::Machine(const Settings& s) : settings(s) {
   printer.setting_given = s.printer_set;
   g_machine = this;
   bind_units(this);
+  add_exit_proc(end_current_machine);
 }
 
 Machine::~Machine() {
+  remove_exit_proc(end_current_machine);
   printer.channel.reset();  // while the units are still there
   link.host = nullptr;
   host.reset();

@@ -37,7 +37,8 @@ struct Machine {
   std::unique_ptr<Host> host;
 
   // Configures the units from the settings and lends them their state; the
-  // machine becomes the one of the process. There is one at a time.
+  // machine becomes the one of the process, and its end the oldest step of
+  // the exit chain (it runs last). There is one at a time.
   explicit Machine(const Settings& settings);
   ~Machine();
   Machine(const Machine&) = delete;
@@ -51,7 +52,8 @@ struct Machine {
   void start_text_mode(int rows);
 
   // The end of the program: the screen state left for the parent, the
-  // snapshot that the settings ask for, the host given back.
+  // snapshot that the settings ask for, the host given back. The exit chain
+  // calls it.
   void end();
 };
 

@@ -2,8 +2,8 @@
 // their order, the issue copied into the memory block, then the viewer.
 #include <cstdio>
 
+#include "pc/boot.h"
 #include "pc/exit_chain.h"
-#include "pc/machine.h"
 #include "viewer/core/issue_loading.h"
 #include "viewer/core/main_loop.h"
 #include "viewer/core/viewer_state.h"

@@ -16,7 +16,8 @@
 #include "pc/host/sdl/sdl_host.h"
 #include "pc/host/termgfx/termgfx_host.h"
 #include "pc/host/terminal/terminal_io.h"
-#include "pc/machine.h"
+#include "pc/host_link.h"
+#include "tests/support/machine_guard.h"
 
 namespace {
 
@@ -89,12 +90,12 @@ void BM_PlasmaTerminalGraphics(benchmark::State& state) {
     pc::TerminalIo io;
     io.open_fd(slave, false);
     auto* host = new pc::TermGfxHost(io);
-    pc::machine().host.reset(host);
-    host->resume();
+    pc::machine().install_host(std::unique_ptr<pc::Host>(host));
+    host->resume(false);
     measure(state, [host] { return static_cast<unsigned long>(host->pictures_drawn()); });
     state.counters["bytes_per_s"] = benchmark::Counter(static_cast<double>(io.bytes_sent()), benchmark::Counter::kIsRate);
-    host->shutdown();
-    pc::machine().host.reset(new pc::HeadlessHost());
+    host->shutdown(pc::current_picture());
+    pc::machine().install_host(std::unique_ptr<pc::Host>(new pc::HeadlessHost()));
   }
   done = true;
   close(slave);
@@ -106,15 +107,15 @@ void BM_PlasmaSdlDummy(benchmark::State& state) {
   setenv("SDL_VIDEODRIVER", "dummy", 1);
   pc::MachineGuard guard;
   std::string error;
-  pc::Host* host = pc::make_sdl_host(&error);
+  pc::Host* host = pc::make_sdl_host("plasma", &error);
   if (!host) {
     state.SkipWithError(("no SDL window: " + error).c_str());
     return;
   }
-  pc::machine().host.reset(host);
-  host->resume();
+  pc::machine().install_host(std::unique_ptr<pc::Host>(host));
+  host->resume(false);
   measure(state, [] { return pc::sdl_frames_shown(); });
-  pc::machine().host.reset(new pc::HeadlessHost());
+  pc::machine().install_host(std::unique_ptr<pc::Host>(new pc::HeadlessHost()));
 }
 
 BENCHMARK(BM_PlasmaHeadless)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();

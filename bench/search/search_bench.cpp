@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "pc/machine.h"
+#include "tests/support/machine_guard.h"
 #include "tools/issue-builder/image_builder.h"
 #include "tools/issue-builder/issue_source.h"
 #include "viewer/core/issue_data.h"

@@ -20,8 +20,9 @@
 
 #include "pc/crt/crt.h"
 #include "pc/host/terminal/terminal_host.h"
-#include "pc/machine.h"
+#include "pc/host_link.h"
 #include "pc/text/text_video.h"
+#include "tests/support/machine_guard.h"
 
 // ncurses' header defines short macros (scroll, timeout): it comes last.
 #include <curses.h>
@@ -119,15 +120,16 @@ void run_terminal_host(benchmark::State& state, Case which) {
   settings.colours = state.range(0) == 0 ? pc::ColourDepth::Direct : pc::ColourDepth::Palette256;
   pc::MachineGuard guard(settings);
   BenchPty pty;
-  std::unique_ptr<pc::TerminalHost> host(pc::make_terminal_host_on(pty.slave()));
+  pc::TerminalHost* host = pc::make_terminal_host_on(pty.slave());
   if (!host) {
     state.SkipWithError("no terminal host on the pty");
     return;
   }
+  pc::machine().install_host(std::unique_ptr<pc::Host>(host));
   pc::machine().video.cursor_start = 0x20;  // the viewer hides the cursor
   int top = 0;
   draw_page(top);
-  host->present();
+  pc::present();
   uint64_t bytes = 0;
   for (auto _ : state) {
     state.PauseTiming();
@@ -153,7 +155,7 @@ void run_terminal_host(benchmark::State& state, Case which) {
     }
     state.ResumeTiming();
     uint64_t before = host->io().bytes_sent();
-    host->present();
+    pc::present();
     bytes += host->io().bytes_sent() - before;
   }
   state.counters["bytes"] = benchmark::Counter(static_cast<double>(bytes), benchmark::Counter::kAvgIterations);

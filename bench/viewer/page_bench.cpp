@@ -12,7 +12,8 @@
 #include <vector>
 
 #include "pc/host/terminal/terminal_host.h"
-#include "pc/machine.h"
+#include "pc/host_link.h"
+#include "tests/support/machine_guard.h"
 #include "tools/issue-builder/image_builder.h"
 #include "tools/issue-builder/issue_source.h"
 #include "viewer/core/issue_loading.h"
@@ -135,7 +136,7 @@ void BytesPerMove(benchmark::State& state, void (*move)(), void (*back)()) {
     state.SkipWithError("no terminal host on the pty");
     return;
   }
-  pc::machine().host.reset(host);
+  pc::machine().install_host(std::unique_ptr<pc::Host>(host));
   pc::present();
   pty.Drain();
   uint64_t bytes = 0, moves = 0;
@@ -157,7 +158,7 @@ void BytesPerMove(benchmark::State& state, void (*move)(), void (*back)()) {
     state.ResumeTiming();
   }
   state.counters["bytes_per_move"] = moves ? static_cast<double>(bytes) / moves : 0;
-  pc::machine().host->shutdown();
+  pc::machine().host->shutdown(pc::current_picture());
 }
 
 void BM_BytesPerLineDown(benchmark::State& state) { BytesPerMove(state, LineDown, GoToStart); }

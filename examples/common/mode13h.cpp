@@ -2,9 +2,10 @@
 
 #include "pc/bios/video_bios.h"
 #include "pc/crt/crt.h"
-#include "pc/machine.h"
 #include "pc/ports.h"
 #include "pc/regs.h"
+#include "pc/vga/frame_geometry.h"
+#include "pc/vga/vga_state.h"
 
 uint8_t* screen = nullptr;
 
@@ -39,7 +40,7 @@ bool on_screen(int16_t x, int16_t y) {
 
 void set_graphics_mode() {
   set_mode(0x13);
-  screen = pc::machine().vga.frame;  // the memory window at A000h
+  screen = pc::vga_memory(pc::kFrameSegment);  // the window at A000h
 }
 
 void set_text_mode() { set_mode(0x03); }

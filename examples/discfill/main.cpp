@@ -1,5 +1,5 @@
 #include "examples/discfill/discfill.h"
-#include "pc/machine.h"
+#include "pc/boot.h"
 
 int main(int argc, char** argv) {
   pc::boot(argc, argv);

@@ -1,5 +1,5 @@
 #include "examples/glide/glide1.h"
-#include "pc/machine.h"
+#include "pc/boot.h"
 
 int main(int argc, char** argv) {
   pc::boot(argc, argv);

@@ -1,5 +1,5 @@
 #include "examples/glide/glide2.h"
-#include "pc/machine.h"
+#include "pc/boot.h"
 
 int main(int argc, char** argv) {
   pc::boot(argc, argv);

@@ -1,5 +1,5 @@
 #include "examples/hueroll/hueroll.h"
-#include "pc/machine.h"
+#include "pc/boot.h"
 
 int main(int argc, char** argv) {
   pc::boot(argc, argv);

@@ -1,9 +1,10 @@
 // Helpers for running the example programs on a headless machine.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
-#include "pc/machine.h"
+#include "pc/settings.h"
 
 namespace examples_test {
 

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "pc/machine.h"
+#include "pc/text/text_geometry.h"
 #include "viewer/core/issue_data.h"
 #include "viewer/core/viewer_state.h"
 #include "viewer/core/writing.h"

@@ -4,7 +4,6 @@
 
 #include "pc/crt/crt.h"
 #include "pc/exit_chain.h"
-#include "pc/machine.h"
 #include "viewer/core/bars.h"
 #include "viewer/core/issue_data.h"
 #include "viewer/core/page_display.h"

@@ -4,7 +4,7 @@
 
 #include "pc/crt/crt.h"
 #include "pc/exit_chain.h"
-#include "pc/machine.h"
+#include "pc/text/text_geometry.h"
 #include "viewer/core/bars.h"
 #include "viewer/core/colours.h"
 #include "viewer/core/info_window.h"

@@ -1,7 +1,7 @@
 #include "viewer/core/page_display.h"
 
 #include "pc/crt/crt.h"
-#include "pc/machine.h"
+#include "pc/text/text_geometry.h"
 #include "viewer/core/colours.h"
 #include "viewer/core/issue_data.h"
 #include "viewer/core/line_decoding.h"

@@ -2,7 +2,7 @@
 
 #include "pc/bios/video_bios.h"
 #include "pc/crt/crt.h"
-#include "pc/machine.h"
+#include "pc/text/text_geometry.h"
 #include "viewer/core/viewer_state.h"
 #include "viewer/support/blink_switch.h"
 #include "viewer/support/screen_kit.h"

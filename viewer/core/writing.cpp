@@ -1,7 +1,7 @@
 #include "viewer/core/writing.h"
 
-#include "pc/machine.h"
 #include "pc/crt/crt.h"
+#include "pc/text/text_geometry.h"
 #include "viewer/core/viewer_state.h"
 #include "viewer/support/screen_kit.h"
 #include "viewer/support/window_stack.h"

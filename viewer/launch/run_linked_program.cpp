@@ -2,7 +2,7 @@
 
 #include "pc/bios/video_bios.h"
 #include "pc/crt/crt.h"
-#include "pc/machine.h"
+#include "pc/text/text_geometry.h"
 #include "viewer/core/bars.h"
 #include "viewer/core/video_setup.h"
 #include "viewer/core/viewer_state.h"

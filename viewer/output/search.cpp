@@ -4,7 +4,7 @@
 
 #include "pc/crt/crt.h"
 #include "pc/dos/memory_block.h"
-#include "pc/machine.h"
+#include "pc/host_link.h"
 #include "viewer/core/bars.h"
 #include "viewer/core/colours.h"
 #include "viewer/core/line_decoding.h"

@@ -1,7 +1,7 @@
 #include "viewer/support/cell_access.h"
 
-#include "pc/machine.h"
 #include "pc/ports.h"
+#include "pc/text/text_geometry.h"
 #include "pc/text/text_video.h"
 #include "viewer/support/screen_kit.h"
 

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "pc/machine.h"
+#include "pc/exit_chain.h"
 
 void FatalOutOfMemory() {
   pc::finish_program();  // exit chain, snapshot, terminal restored

@@ -11,8 +11,8 @@
 #include <cstring>
 
 #include "pc/host/headless/headless_host.h"
-#include "pc/machine.h"
 #include "pc/text/text_video.h"
+#include "tests/support/machine_guard.h"
 #include "viewer/support/keyboard.h"
 #include "viewer/support/start_up.h"
 

@@ -4,7 +4,7 @@
 
 #include "pc/dos/dos_drives.h"
 #include "pc/dos/dos_errors.h"
-#include "pc/machine.h"
+#include "tests/support/machine_guard.h"
 #include "tests/support/temp_dir.h"
 
 namespace {

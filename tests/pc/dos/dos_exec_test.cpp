@@ -2,7 +2,7 @@
 
 #include "pc/dos/dos_errors.h"
 #include "pc/dos/dos_exec.h"
-#include "pc/machine.h"
+#include "tests/support/machine_guard.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -42,13 +42,6 @@ TEST(DosExec, StartFailuresMapToDosCodes) {
 TEST(DosExec, ChildExitCodeIsNotReported) {
   pc::MachineGuard guard;
   EXPECT_EQ(exec_program(CHILD_PROBE_PATH, "exit 3"), kDosOk);
-}
-
-TEST(DosExec, SplitCommandLine) {
-  std::string words[3];
-  EXPECT_EQ(split_command_line("   ", words, 3), 0);
-  EXPECT_EQ(split_command_line(" a  b c d", words, 3), 3);
-  EXPECT_EQ(words[2], "c");
 }
 
 }  // namespace

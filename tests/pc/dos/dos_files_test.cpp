@@ -9,7 +9,7 @@
 #include "pc/dos/dos_errors.h"
 #include "pc/dos/dos_files.h"
 #include "pc/dos/dos_time.h"
-#include "pc/machine.h"
+#include "tests/support/machine_guard.h"
 #include "tests/support/temp_dir.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <sys/stat.h>
 
 #include "pc/dos/program_search.h"
-#include "pc/machine.h"
+#include "tests/support/machine_guard.h"
 #include "tests/support/temp_dir.h"
 
 namespace {

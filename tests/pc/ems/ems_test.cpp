@@ -4,7 +4,7 @@
 
 #include "pc/dos/dos_files.h"
 #include "pc/ems/ems.h"
-#include "pc/machine.h"
+#include "tests/support/machine_guard.h"
 
 namespace {
 

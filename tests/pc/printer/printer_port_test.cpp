@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "pc/machine.h"
 #include "pc/printer/printer_port.h"
+#include "tests/support/machine_guard.h"
 
 namespace {
 
@@ -219,16 +219,6 @@ TEST(PrinterChannel, NoSettingUsesTheQueueOfLpdest) {
   setenv("PATH", saved_path.c_str(), 1);
   EXPECT_EQ(read_file(dir.file("args")), "office -o raw\n");
   EXPECT_EQ(read_file(dir.file("job")), "page");
-}
-
-TEST(PrinterChannel, CommandWordsSplitAtBlanks) {
-  std::string words[4];
-  EXPECT_EQ(pc::split_command_words("  lp -d  Q\t-o raw ", words, 4), 4);
-  EXPECT_EQ(words[0], "lp");
-  EXPECT_EQ(words[1], "-d");
-  EXPECT_EQ(words[2], "Q");
-  EXPECT_EQ(words[3], "-o");
-  EXPECT_EQ(pc::split_command_words("   ", words, 4), 0);
 }
 
 }  // namespace

@@ -10,11 +10,11 @@
 #include "pc/bios/video_bios.h"
 #include "pc/crt/crt.h"
 #include "pc/host/headless/headless_host.h"
-#include "pc/machine.h"
 #include "pc/ports.h"
 #include "pc/vga/default_palette.h"
 #include "pc/vga/font8x8.h"
 #include "pc/vga/frame_png.h"
+#include "tests/support/machine_guard.h"
 
 namespace {
 

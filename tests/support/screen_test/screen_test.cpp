@@ -7,10 +7,11 @@
 #include <cstring>
 #include <string>
 
+#include "pc/bios/video_bios.h"
+#include "pc/boot.h"
 #include "pc/crt/crt.h"
 #include "pc/exit_chain.h"
 #include "pc/keyboard/key_names.h"
-#include "pc/machine.h"
 #include "pc/text/text_video.h"
 #include "viewer/support/blink_switch.h"
 #include "viewer/support/keyboard.h"

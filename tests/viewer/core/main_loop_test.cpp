@@ -5,6 +5,7 @@
 #include "pc/bios/video_bios.h"
 #include "pc/crt/crt.h"
 #include "pc/keyboard/key_names.h"
+#include "tests/support/machine_guard.h"
 #include "tests/viewer/core/viewer_fixture.h"
 #include "viewer/core/info_window.h"
 #include "viewer/core/issue_data.h"

@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "pc/host/headless/headless_host.h"
-#include "pc/machine.h"
 #include "pc/text/text_snapshot.h"
 #include "pc/text/text_video.h"
+#include "tests/support/machine_guard.h"
 #include "tools/issue-builder/image_builder.h"
 #include "tools/issue-builder/issue_source.h"
 #include "viewer/core/issue_data.h"

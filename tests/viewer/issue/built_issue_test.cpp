@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "pc/host/headless/headless_host.h"
-#include "pc/machine.h"
 #include "pc/text/text_video.h"
+#include "tests/support/machine_guard.h"
 #include "viewer/core/issue_data.h"
 #include "viewer/core/issue_loading.h"
 #include "viewer/core/line_decoding.h"

@@ -8,7 +8,7 @@
 
 #include "pc/dos/dos_drives.h"
 #include "pc/dos/dos_time.h"
-#include "pc/machine.h"
+#include "tests/support/machine_guard.h"
 #include "tests/support/temp_dir.h"
 #include "tests/viewer/launch/launch_fixture.h"
 #include "viewer/launch/program_exec.h"

@@ -8,6 +8,7 @@
 
 #include "pc/bios/video_bios.h"
 #include "pc/host/headless/headless_host.h"
+#include "tests/support/machine_guard.h"
 #include "tests/support/temp_dir.h"
 #include "tests/viewer/core/viewer_fixture.h"
 #include "viewer/core/main_loop.h"

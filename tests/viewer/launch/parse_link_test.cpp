@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "pc/machine.h"
+#include "tests/support/machine_guard.h"
 #include "tests/viewer/launch/launch_fixture.h"
 #include "viewer/launch/launch_list.h"
 #include "viewer/launch/program_exec.h"

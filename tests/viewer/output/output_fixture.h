@@ -25,9 +25,9 @@ namespace output_test {
 // The headless host, also keeping the bottom row of every picture shown.
 class RecordingHost : public pc::HeadlessHost {
  public:
-  void present() override {
-    pc::HeadlessHost::present();
-    std::string row = pc::text_row(pc::machine().video.rows);
+  void present(const pc::Picture& picture) override {
+    pc::HeadlessHost::present(picture);
+    std::string row = pc::row_text(picture.text.cells, picture.text.rows);
     if (bottomRows.empty() || bottomRows.back() != row) bottomRows.push_back(row);
   }
   // The rows come without their trailing blanks; so does `text` here.
@@ -54,7 +54,7 @@ class OutputMachine : public core_test::ViewerMachine {
   explicit OutputMachine(const std::string& source, pc::Settings settings = WithPrinter("/dev/null"))
       : ViewerMachine(source, settings) {
     host = new RecordingHost();
-    pc::machine().host.reset(host);
+    pc::machine().install_host(std::unique_ptr<pc::Host>(host));
     OutputStartUp();
     if (MenuEntryCount() >= 2) Keys("Esc");
     StartUp();

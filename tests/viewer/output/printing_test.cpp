@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "tests/support/machine_guard.h"
 #include "tests/viewer/output/output_fixture.h"
 
 namespace {

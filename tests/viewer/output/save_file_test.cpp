@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include "tests/support/machine_guard.h"
 #include "tests/viewer/output/output_fixture.h"
 #include "viewer/output/output_scope.h"
 #include "viewer/output/prompt_line.h"

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/machine_guard.h"
 #include "tests/viewer/output/output_fixture.h"
 #include "viewer/output/prompt_line.h"
 

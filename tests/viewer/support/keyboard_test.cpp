@@ -2,8 +2,8 @@
 
 #include "pc/crt/crt.h"
 #include "pc/host/headless/headless_host.h"
-#include "pc/machine.h"
 #include "pc/text/text_snapshot.h"
+#include "tests/support/machine_guard.h"
 #include "tests/viewer/support/support_fixture.h"
 #include "viewer/support/keyboard.h"
 #include "viewer/support/screen_kit.h"

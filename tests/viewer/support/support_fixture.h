@@ -4,8 +4,8 @@
 #include <cstring>
 #include <string>
 
-#include "pc/machine.h"
 #include "pc/text/text_video.h"
+#include "tests/support/machine_guard.h"
 #include "viewer/support/start_up.h"
 
 namespace support_test {

@@ -3,7 +3,6 @@
 #include "pc/bios/video_bios.h"
 #include "pc/crt/crt.h"
 #include "pc/dos/memory_block.h"
-#include "pc/machine.h"
 #include "pc/text/text_snapshot.h"
 #include "tests/viewer/support/support_fixture.h"
 #include "viewer/support/screen_kit.h"

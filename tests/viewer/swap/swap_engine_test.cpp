@@ -13,7 +13,7 @@
 #include "pc/dos/memory_block.h"
 #include "pc/ems/ems.h"
 #include "pc/exit_chain.h"
-#include "pc/machine.h"
+#include "tests/support/machine_guard.h"
 #include "tests/support/temp_dir.h"
 #include "viewer/swap/swap_engine.h"
 

@@ -1,0 +1,274 @@
+// The writer's output, played into a model terminal, must show exactly the
+// text memory, and must be short: nothing for no change, a scroll region
+// for rows that moved.
+#include "pc/host/terminal/screen_writer.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "pc/text/cp437.h"
+#include "tests/pc/host/terminal/vt_model.h"
+
+namespace pc {
+namespace {
+
+using test::VtLook;
+using test::VtModel;
+
+VtLook look_of(const Pen& p, ColourDepth depth) {
+  VtLook look;
+  auto colour = [&](uint32_t c) -> std::string {
+    switch (depth) {
+      case ColourDepth::Direct:
+        return "rgb:" + std::to_string(c >> 16) + "," + std::to_string((c >> 8) & 0xFF) + "," +
+               std::to_string(c & 0xFF);
+      case ColourDepth::Palette256: return "p:" + std::to_string(c);
+      case ColourDepth::Basic16:
+      case ColourDepth::Basic8: return "a:" + std::to_string(c);
+      default: return "default";
+    }
+  };
+  look.fg = colour(p.fg);
+  look.bg = colour(p.bg);
+  look.bold = p.flags & kPenBold;
+  look.blink = p.flags & kPenBlink;
+  look.underline = p.flags & kPenUnderline;
+  look.reverse = p.flags & kPenReverse;
+  return look;
+}
+
+// A writer, a model terminal and a text memory of their own.
+struct Rig {
+  TerminalCaps caps;
+  ScreenWriter writer;
+  TerminalIo io;
+  std::string sent;
+  VtModel vt;
+  uint8_t cells[50 * 80 * 2] = {};
+  int rows = 25;
+  bool blink = false;
+  bool mono = false;
+  std::vector<ScrollHint> hints;
+  CursorLook cursor = CursorLook::Underline;
+  int cursor_x = 0, cursor_y = 0;
+
+  explicit Rig(TerminalCaps c, int text_rows = 25)
+      : caps(c), vt(c.columns, c.rows, c.erase_uses_background), rows(text_rows) {
+    writer.reset(caps);
+    io.capture_output(&sent);
+    fill(0, 0, 80, rows, ' ', 0x07);
+  }
+
+  uint8_t* cell(int x, int y) { return cells + (y * 80 + x) * 2; }
+  void fill(int x, int y, int w, int h, uint8_t ch, uint8_t attr) {
+    for (int j = y; j < y + h; ++j)
+      for (int i = x; i < x + w; ++i) cell(i, j)[0] = ch, cell(i, j)[1] = attr;
+  }
+  void text(int x, int y, const char* s, uint8_t attr) {
+    for (; *s && x < 80; ++s, ++x) cell(x, y)[0] = static_cast<uint8_t>(*s), cell(x, y)[1] = attr;
+  }
+  // Moves rows [top, bottom] up (lines 1) or down (-1) by one, full width,
+  // as the console's DelLine and InsLine do, blanking the row let in.
+  void move_rows(int top, int bottom, int lines, uint8_t attr, bool hint) {
+    if (lines > 0)
+      std::memmove(cell(0, top), cell(0, top + 1), static_cast<size_t>((bottom - top) * 160));
+    else
+      std::memmove(cell(0, top + 1), cell(0, top), static_cast<size_t>((bottom - top) * 160));
+    fill(0, lines > 0 ? bottom : top, 80, 1, ' ', attr);
+    if (hint) {
+      ScrollHint h;
+      h.top = static_cast<uint8_t>(top), h.bottom = static_cast<uint8_t>(bottom);
+      h.left = 0, h.right = 79, h.lines = static_cast<int8_t>(lines);
+      hints.push_back(h);
+    }
+  }
+
+  std::string present() {
+    TextPicture image;
+    image.cells = cells;
+    image.rows = rows;
+    image.blink = blink;
+    image.mono_adapter = mono;
+    image.hints = hints.data();
+    image.hint_count = static_cast<int>(hints.size());
+    image.cursor = cursor;
+    image.cursor_col = cursor_x;
+    image.cursor_row = cursor_y;
+    sent.clear();
+    writer.present(image, io);
+    io.flush();
+    hints.clear();
+    vt.feed(sent);
+    return sent;
+  }
+
+  // Every cell of the model terminal shows what the text memory holds.
+  void expect_shown(const std::string& when) {
+    ASSERT_TRUE(vt.errors().empty()) << when << ": the writer sent " << vt.errors()[0];
+    int wrong = 0;
+    for (int y = 0; y < rows; ++y)
+      for (int x = 0; x < 80; ++x) {
+        uint8_t ch = cell(x, y)[0];
+        Pen pen = pen_for_attribute(cell(x, y)[1], caps.depth, blink, mono);
+        VtLook want = look_of(pen, caps.depth);
+        const test::VtCell& got = vt.at(x, y);
+        bool blank = ch == 0 || ch == 0x20 || ch == 0xFF;
+        bool ok;
+        if (blank)
+          ok = got.codepoint == ' ' && got.look.blink == want.blink && got.look.underline == want.underline &&
+               got.look.reverse == want.reverse && (want.reverse ? got.look.fg == want.fg : got.look.bg == want.bg);
+        else
+          ok = got.codepoint == cp437_to_unicode(ch) && got.look == want;
+        if (!ok && wrong++ < 3)
+          ADD_FAILURE() << when << ": cell " << x << "," << y << " char " << int(ch) << " attr " << int(cell(x, y)[1])
+                        << " shows U+" << std::hex << got.codepoint << " fg " << got.look.fg << " bg " << got.look.bg;
+      }
+    if (cursor != CursorLook::Hidden) {
+      EXPECT_EQ(vt.cursor_x(), cursor_x) << when;
+      EXPECT_EQ(vt.cursor_y(), cursor_y) << when;
+      EXPECT_TRUE(vt.cursor_visible()) << when;
+    } else {
+      EXPECT_FALSE(vt.cursor_visible()) << when;
+    }
+  }
+};
+
+TerminalCaps caps_of(ColourDepth depth, bool bce = true, int columns = 80, int rows = 25) {
+  TerminalCaps c;
+  c.depth = depth;
+  c.erase_uses_background = bce;
+  c.columns = columns;
+  c.rows = rows;
+  c.cursor_shapes = CursorShapes::Decscusr;
+  return c;
+}
+
+// Random screens and random changes of every kind the programs make.
+void random_session(Rig& rig, unsigned seed) {
+  std::mt19937 rnd(seed);
+  const uint8_t attrs[] = {0x07, 0x1F, 0x1E, 0x70, 0x4F, 0xCE, 0x0F, 0x30, 0x8A, 0x01};
+  auto pick = [&](int n) { return static_cast<int>(rnd() % static_cast<unsigned>(n)); };
+  for (int y = 0; y < rig.rows; ++y)
+    for (int x = 0; x < 80; ++x) rig.cell(x, y)[0] = static_cast<uint8_t>(pick(256)), rig.cell(x, y)[1] = attrs[pick(10)];
+  rig.present();
+  rig.expect_shown("first paint");
+  for (int round = 0; round < 120 && !testing::Test::HasFailure(); ++round) {
+    int kind = pick(7);
+    int y = pick(rig.rows);
+    if (kind == 0) {  // scattered cells
+      for (int i = 0; i < 1 + pick(20); ++i) rig.cell(pick(80), pick(rig.rows))[0] = static_cast<uint8_t>(pick(256));
+    } else if (kind == 1) {  // a line of text with trailing blanks, as a page row
+      rig.fill(0, y, 80, 1, ' ', attrs[pick(3)]);
+      rig.text(pick(4), y, "The quick brown fox jumps over the lazy dog", attrs[pick(10)]);
+    } else if (kind == 2 || kind == 3) {  // a region scroll by one, with or without a hint
+      int top = pick(rig.rows - 2), bottom = top + 2 + pick(rig.rows - top - 2);
+      rig.move_rows(top, bottom, pick(2) ? 1 : -1, attrs[pick(10)], kind == 2);
+      rig.text(pick(40), pick(2) ? top : bottom, "new", attrs[pick(10)]);
+    } else if (kind == 4) {  // a window's blank area and a frame
+      int x = pick(60);
+      rig.fill(x, y, 1 + pick(20), 1 + pick(rig.rows - y), pick(2) ? ' ' : 0xB0, attrs[pick(10)]);
+    } else if (kind == 5) {
+      rig.blink = !rig.blink;
+    } else {  // the cursor moves or changes shape
+      rig.cursor = static_cast<CursorLook>(pick(3));
+      rig.cursor_x = pick(80);
+      rig.cursor_y = pick(rig.rows);
+    }
+    rig.present();
+    rig.expect_shown("round " + std::to_string(round) + " change " + std::to_string(kind));
+  }
+}
+
+TEST(ScreenWriter, ModelTerminalShowsTheTextMemoryThroughRandomChanges) {
+  for (ColourDepth depth : {ColourDepth::Direct, ColourDepth::Palette256, ColourDepth::Basic16, ColourDepth::Basic8,
+                            ColourDepth::Mono}) {
+    SCOPED_TRACE("depth " + std::to_string(static_cast<int>(depth)));
+    Rig rig(caps_of(depth));
+    random_session(rig, 7 + static_cast<unsigned>(depth));
+  }
+}
+
+TEST(ScreenWriter, WorksWithoutBackgroundEraseAndInLargerTerminals) {
+  struct Case {
+    bool bce;
+    int columns, rows, text_rows;
+  };
+  for (Case c : {Case{false, 80, 25, 25}, Case{true, 100, 30, 25}, Case{false, 132, 50, 43}, Case{true, 80, 50, 50}}) {
+    SCOPED_TRACE(std::to_string(c.columns) + "x" + std::to_string(c.rows) + (c.bce ? " bce" : ""));
+    Rig rig(caps_of(ColourDepth::Palette256, c.bce, c.columns, c.rows), c.text_rows);
+    random_session(rig, 99);
+    // Nothing was drawn beside the 80 columns or below the text rows.
+    for (int y = 0; y < c.rows; ++y)
+      for (int x = (y < c.text_rows ? 80 : 0); x < c.columns; ++x)
+        ASSERT_EQ(rig.vt.at(x, y).look.bg, "default") << x << "," << y;
+  }
+}
+
+TEST(ScreenWriter, NoChangeSendsNothing) {
+  Rig rig(caps_of(ColourDepth::Direct));
+  rig.text(3, 4, "Hello", 0x1E);
+  rig.cursor_x = 8, rig.cursor_y = 4;
+  EXPECT_FALSE(rig.present().empty());
+  EXPECT_EQ(rig.present(), "");
+  rig.cell(3, 4)[1] = 0x1E;  // written again with the same value
+  EXPECT_EQ(rig.present(), "");
+}
+
+// A text screen as the viewer shows it: bars, text with highlighted words.
+void fill_text_screen(Rig& rig, int first_line) {
+  rig.fill(0, 0, 80, 1, ' ', 0x70);
+  rig.text(2, 0, "VELLUM  Issue 1", 0x70);
+  for (int y = 1; y < rig.rows - 1; ++y) {
+    rig.fill(0, y, 80, 1, ' ', 0x1F);
+    char line[96];
+    int n = first_line + y;
+    std::snprintf(line, sizeof line, "  Line %d of the article: mode 13h gives 320 x 200 pixels", n);
+    rig.text(0, y, line, 0x1F);
+    if (n % 3 == 0) rig.text(10, y, "highlighted", 0x1E);
+  }
+  rig.fill(0, rig.rows - 1, 80, 1, ' ', 0x30);
+  rig.text(1, rig.rows - 1, "F1 Help", 0x30);
+}
+
+TEST(ScreenWriter, OneLineScrollGoesOutAsAScrollRegion) {
+  for (bool hinted : {true, false}) {
+    SCOPED_TRACE(hinted ? "with the console's hint" : "found by comparing rows");
+    Rig rig(caps_of(ColourDepth::Direct));
+    fill_text_screen(rig, 0);
+    rig.present();
+    // The text area (rows 2-24) moves up by one and a new line comes in.
+    rig.move_rows(1, 23, 1, 0x1F, hinted);
+    fill_text_screen(rig, 1);
+    std::string out = rig.present();
+    rig.expect_shown("after the scroll");
+    EXPECT_NE(out.find("\x1b[2;24r"), std::string::npos) << "no scroll region";
+    EXPECT_LT(out.size(), 160u);
+  }
+}
+
+TEST(ScreenWriter, ScrollDownAndPartialWidthHints) {
+  Rig rig(caps_of(ColourDepth::Palette256));
+  fill_text_screen(rig, 10);
+  rig.present();
+  rig.move_rows(1, 23, -1, 0x1F, true);
+  fill_text_screen(rig, 9);
+  std::string down = rig.present();
+  rig.expect_shown("scrolled down");
+  EXPECT_NE(down.find("\x1bM"), std::string::npos);
+  // A window narrower than the screen cannot scroll on a terminal: its
+  // hint is ignored and the diff draws it.
+  ScrollHint narrow;
+  narrow.top = 3, narrow.bottom = 10, narrow.left = 5, narrow.right = 40, narrow.lines = 1;
+  rig.hints.push_back(narrow);
+  rig.text(5, 3, "window text moved", 0x4F);
+  std::string out = rig.present();
+  rig.expect_shown("after a narrow hint");
+  EXPECT_EQ(out.find("r\x1b["), std::string::npos);
+}
+
+}  // namespace
+}  // namespace pc

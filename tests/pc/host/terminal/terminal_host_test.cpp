@@ -1,0 +1,213 @@
+// The terminal host on a pseudo terminal: it takes the terminal over and
+// gives it back, reads keys, sends nothing when nothing changed, and shows
+// a notice while the terminal is too small.
+#include "pc/host/terminal/terminal_host.h"
+
+#include <fcntl.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "pc/crt/crt.h"
+#include "pc/host_link.h"
+#include "pc/keyboard/keyboard.h"
+#include "tests/support/machine_guard.h"
+
+namespace pc {
+namespace {
+
+// A pty of a given size with TERM set for the test, both put back after.
+class Pty {
+ public:
+  Pty(int columns, int rows, const char* term = "xterm-256color") {
+    const char* old = std::getenv("TERM");
+    had_term_ = old != nullptr;
+    if (old) old_term_ = old;
+    setenv("TERM", term, 1);
+    struct winsize ws = {};
+    ws.ws_col = static_cast<unsigned short>(columns);
+    ws.ws_row = static_cast<unsigned short>(rows);
+    ok_ = openpty(&master_, &slave_, nullptr, nullptr, &ws) == 0;
+    if (ok_) fcntl(master_, F_SETFL, O_NONBLOCK);
+  }
+  ~Pty() {
+    if (ok_) close(master_), close(slave_);
+    if (had_term_)
+      setenv("TERM", old_term_.c_str(), 1);
+    else
+      unsetenv("TERM");
+  }
+  bool ok() const { return ok_; }
+  int slave() const { return slave_; }
+  void resize(int columns, int rows) {
+    struct winsize ws = {};
+    ws.ws_col = static_cast<unsigned short>(columns);
+    ws.ws_row = static_cast<unsigned short>(rows);
+    ioctl(master_, TIOCSWINSZ, &ws);
+  }
+  void type(const std::string& bytes) { ASSERT_EQ(write(master_, bytes.data(), bytes.size()), ssize_t(bytes.size())); }
+  // Everything the host has written so far.
+  std::string output() {
+    std::string out;
+    char buf[4096];
+    ssize_t n;
+    while ((n = read(master_, buf, sizeof buf)) > 0) out.append(buf, static_cast<size_t>(n));
+    return out;
+  }
+  struct termios modes() const {
+    struct termios t = {};
+    tcgetattr(slave_, &t);
+    return t;
+  }
+
+ private:
+  int master_ = -1, slave_ = -1;
+  bool ok_ = false;
+  bool had_term_ = false;
+  std::string old_term_;
+};
+
+bool same_modes(const termios& a, const termios& b) {
+  return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_lflag == b.c_lflag && a.c_cflag == b.c_cflag;
+}
+
+TEST(TerminalHost, TakesTheTerminalOverAndGivesItBackOnce) {
+  MachineGuard guard;
+  Pty pty(80, 25);
+  ASSERT_TRUE(pty.ok());
+  termios before = pty.modes();
+  std::unique_ptr<TerminalHost> host(make_terminal_host_on(pty.slave()));
+  ASSERT_TRUE(host);
+  termios raw = pty.modes();
+  EXPECT_FALSE(raw.c_lflag & (ICANON | ECHO | ISIG));
+  EXPECT_NE(pty.output().find("\x1b[?1049h"), std::string::npos);
+
+  // A child gets the terminal in the user's modes, on the screen as we left
+  // it, with the cursor where ours was, so its output follows ours.
+  pc::machine().video.cursor_row[0] = 1;
+  pc::machine().video.cursor_col[0] = 0;
+  host->present(current_picture());
+  pty.output();
+  host->suspend();
+  EXPECT_TRUE(same_modes(pty.modes(), before));
+  std::string handed = pty.output();
+  EXPECT_EQ(handed.find("\x1b[?1049l"), std::string::npos);
+  EXPECT_NE(handed.find("\x1b[?25h"), std::string::npos);
+  EXPECT_EQ(handed.substr(handed.size() - 6), "\x1b[2;1H");
+  host->resume(false);
+  EXPECT_FALSE(pty.modes().c_lflag & ICANON);
+  EXPECT_NE(pty.output().find("\x1b[?1049h"), std::string::npos) << "a child that shared the screen left it";
+
+  // A child that wrote on the terminal itself: what it left stays.
+  host->suspend();
+  pty.output();
+  host->resume(true);
+  EXPECT_EQ(pty.output().find("\x1b[?1049h"), std::string::npos);
+  pty.output();
+
+  host->shutdown(current_picture());
+  EXPECT_TRUE(same_modes(pty.modes(), before));
+  std::string leave = pty.output();
+  EXPECT_NE(leave.find("\x1b[?1049l"), std::string::npos);
+  EXPECT_NE(leave.find("\x1b[?25h"), std::string::npos);
+  host->shutdown(current_picture());
+  EXPECT_EQ(pty.output(), "") << "a second shutdown must send nothing";
+}
+
+TEST(TerminalHost, ReadsKeysIntoTheBiosBuffer) {
+  MachineGuard guard;
+  Pty pty(80, 25);
+  ASSERT_TRUE(pty.ok());
+  std::unique_ptr<TerminalHost> host(make_terminal_host_on(pty.slave()));
+  ASSERT_TRUE(host);
+  pty.type("\x1b[1;5Dq\x1b");  // Ctrl-Left, q, then Esc alone
+  PcKey k;
+  ASSERT_TRUE(host->wait_input(2000));
+  ASSERT_TRUE(pop_key(k));
+  EXPECT_EQ(k.scan, 0x73);
+  ASSERT_TRUE(host->wait_input(2000));
+  ASSERT_TRUE(pop_key(k));
+  EXPECT_EQ(k.ch, 'q');
+  ASSERT_TRUE(host->wait_input(2000)) << "a lone Esc must arrive after the short delay";
+  ASSERT_TRUE(pop_key(k));
+  EXPECT_EQ(k.ch, 0x1b);
+  EXPECT_FALSE(host->wait_input(0));
+
+  // A program that polls (KeyPressed in an animation loop) sees keys too.
+  pty.type("z");
+  bool seen = false;
+  for (int i = 0; i < 2000 && !seen; ++i) {
+    seen = host->wait_input(0);
+    if (!seen) usleep(1000);
+  }
+  ASSERT_TRUE(seen) << "wait_input(0) never read the terminal";
+  ASSERT_TRUE(pop_key(k));
+  EXPECT_EQ(k.ch, 'z');
+}
+
+TEST(TerminalHost, SendsOnlyChangesAndNothingForNoChange) {
+  MachineGuard guard;
+  Pty pty(80, 25);
+  ASSERT_TRUE(pty.ok());
+  std::unique_ptr<TerminalHost> host(make_terminal_host_on(pty.slave()));
+  ASSERT_TRUE(host);
+  crt::gotoxy(10, 5);
+  crt::write("Hello, terminal");
+  host->present(current_picture());
+  EXPECT_NE(pty.output().find("Hello, terminal"), std::string::npos);
+  uint64_t sent = host->io().bytes_sent();
+  host->present(current_picture());
+  EXPECT_EQ(host->io().bytes_sent(), sent);
+  crt::write("!");
+  host->present(current_picture());
+  std::string change = pty.output();
+  EXPECT_NE(change.find("!"), std::string::npos);
+  EXPECT_LT(change.size(), 24u);
+}
+
+TEST(TerminalHost, NoticeWhileTooSmallThenRepaint) {
+  MachineGuard guard;
+  Pty pty(80, 25);
+  ASSERT_TRUE(pty.ok());
+  std::unique_ptr<TerminalHost> host(make_terminal_host_on(pty.slave()));
+  ASSERT_TRUE(host);
+  crt::write("Screen text");
+  host->present(current_picture());
+  pty.output();
+  pty.resize(60, 20);
+  raise(SIGWINCH);
+  host->present(current_picture());
+  std::string notice = pty.output();
+  EXPECT_NE(notice.find("too small: 60 x 20"), std::string::npos);
+  EXPECT_NE(notice.find("80 x 25"), std::string::npos);
+  host->present(current_picture());
+  EXPECT_EQ(pty.output(), "") << "the notice is shown once";
+  pty.resize(80, 25);
+  raise(SIGWINCH);
+  host->present(current_picture());
+  EXPECT_NE(pty.output().find("Screen text"), std::string::npos) << "the screen comes back whole";
+}
+
+TEST(TerminalHost, RowsAvailableFollowTheTerminal) {
+  MachineGuard guard;
+  Pty pty(100, 45);
+  ASSERT_TRUE(pty.ok());
+  std::unique_ptr<TerminalHost> host(make_terminal_host_on(pty.slave()));
+  ASSERT_TRUE(host);
+  EXPECT_EQ(host->rows_available(), 45);
+  pty.resize(100, 30);
+  raise(SIGWINCH);
+  host->present(current_picture());
+  EXPECT_EQ(host->rows_available(), 30);
+}
+
+}  // namespace
+}  // namespace pc

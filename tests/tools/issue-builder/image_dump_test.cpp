@@ -1,0 +1,112 @@
+#include "tools/issue-builder/image_dump.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/tools/issue-builder/builder_test_support.h"
+#include "tools/issue-builder/file_io.h"
+#include "tools/issue-builder/image_validator.h"
+
+namespace {
+
+using builder_test::Build;
+
+// The dump without its leading comment lines.
+std::string Body(const std::string& dump) {
+  std::string body;
+  size_t start = 0;
+  while (start < dump.size()) {
+    size_t end = dump.find('\n', start);
+    std::string line = dump.substr(start, end - start);
+    if (line.rfind("#", 0) != 0) body += line + "\n";
+    start = end + 1;
+  }
+  return body;
+}
+
+// source -> image -> dump -> image: the same bytes again.
+void ExpectRoundTrip(const std::string& source, const std::string& path = "test.issue") {
+  builder_test::BuildResult first = Build(source, path);
+  ASSERT_TRUE(first.ok) << first.Messages();
+  std::string dump = builder::DumpImage(first.image.data());
+  builder_test::BuildResult second = Build(dump, path);
+  ASSERT_TRUE(second.ok) << second.Messages() << dump;
+  EXPECT_TRUE(first.image == second.image) << dump;
+}
+
+TEST(DumpImage, ShowsEveryLineInTheSourceFormat) {
+  const std::string source =
+      ".title Dump test\n"
+      ".margin 8\n"
+      ".colours 2\n"
+      ".menu-style 1\n"
+      ".output both\n"
+      ".dictionary on\n"
+      ".menu-header Header line\n"
+      ".info Info line\n"
+      ".section First section\n"
+      "Plain text with the dictionary and ation in it.\n"
+      "\\1one\\0 \\2two\\0 \\3three\\0 \\x05 \\x11 \\1x\\x04\n"
+      "\\ttab, form feed \\f and page break \\p here\n"
+      "\\#not a comment, .not a directive, a \\\\ backslash\n"
+      "\\.title at the start\n"
+      "-C-screen only\n"
+      "[X:PLASMA]the link\n"
+      "┌──┐ box │ drawing\n"
+      "☺ leading smile\n"
+      "\n"
+      "trailing blanks   \n"
+      ".section Second section\n"
+      ".runs ═ 60\n"
+      ".attr-runs 1Fh 20h 8 1Eh DCh 64\n"
+      ".runs 20h 8 C4h 64\n"
+      "a \\x00 inside\n";
+  builder_test::BuildResult r = Build(source);
+  ASSERT_TRUE(r.ok) << r.Messages();
+  auto repeat = [](const std::string& piece, int count) {
+    std::string out;
+    for (int i = 0; i < count; ++i) out += piece;
+    return out;
+  };
+  // With a margin, text lines start after it and run lines at column 1, so
+  // run lines stay run lines.
+  std::string expected = source;
+  auto replace = [&expected](const std::string& from, const std::string& to) {
+    expected.replace(expected.find(from), from.size(), to);
+  };
+  replace("1Eh DCh 64\n", "1Eh ▄ 64\n");
+  replace("8 C4h 64\n", "8 ─ 64\n");
+  EXPECT_EQ(Body(builder::DumpImage(r.image.data())), expected);
+  ExpectRoundTrip(source);
+
+  // Without a margin both start at column 1: plain runs read best as their
+  // text, which the builder stores as runs again.
+  std::string noMargin = ".title No margin\n.margin 0\n.runs ═ 60\n.runs 20h 8 C4h 64\n";
+  builder_test::BuildResult flat = Build(noMargin);
+  ASSERT_TRUE(flat.ok) << flat.Messages();
+  EXPECT_NE(Body(builder::DumpImage(flat.image.data())).find("\n" + repeat("═", 60) + "\n" + repeat(" ", 8) + repeat("─", 64) + "\n"),
+            std::string::npos)
+      << builder::DumpImage(flat.image.data());
+  ExpectRoundTrip(noMargin);
+}
+
+TEST(DumpImage, RoundTripsWithTheDictionaryOff) {
+  ExpectRoundTrip(".title Off\n.dictionary off\n☺ smile\n the and ation ─┼─\n.runs x 3 y 4\n");
+}
+
+TEST(DumpImage, RoundTripsTheSampleIssue) {
+  std::string text, error;
+  ASSERT_TRUE(builder::ReadTextFile(VELLUM_SAMPLE_ISSUE, text, error)) << error;
+  ExpectRoundTrip(text, VELLUM_SAMPLE_ISSUE);
+}
+
+TEST(DumpImage, ShowsARunLineTheBuilderWouldStoreOtherwiseAsRuns) {
+  builder_test::BuildResult r = Build(".title T\nx\n");
+  ASSERT_TRUE(r.ok);
+  uint8_t* text1 = r.image.data() + kIndexBlockSize;
+  const uint8_t runs[] = {0x00, '=', 0x01, '=', 0x01, 0x0D};  // two runs where one would do
+  std::copy(runs, runs + sizeof runs, text1);
+  EXPECT_NE(builder::DumpImage(r.image.data()).find("\n.runs = 1 = 1\n"), std::string::npos)
+      << builder::DumpImage(r.image.data());
+}
+
+}  // namespace
