@@ -49,26 +49,11 @@ std::string to_dos_separators(std::string s) {
 // Joins a drive's cwd and a relative part, folding "." and "..", never
 // climbing above the drive's root.
 std::string join_below_root(const std::string& cwd, const std::string& rest, bool absolute) {
-  std::string parts[64];
-  int count = 0;
-  auto add = [&](const std::string& path) {
-    size_t start = 0;
-    while (start <= path.size()) {
-      size_t end = path.find('/', start);
-      if (end == std::string::npos) end = path.size();
-      std::string part = path.substr(start, end - start);
-      if (part == "..") {
-        if (count > 0) --count;
-      } else if (!part.empty() && part != "." && count < 64) {
-        parts[count++] = part;
-      }
-      start = end + 1;
-    }
-  };
-  if (!absolute) add(to_host_separators(cwd));
-  add(to_host_separators(rest));
+  std::vector<std::string> parts;
+  if (!absolute) fold_path_parts(to_host_separators(cwd), parts, 64);
+  fold_path_parts(to_host_separators(rest), parts, 64);
   std::string out;
-  for (int i = 0; i < count; ++i) {
+  for (size_t i = 0; i < parts.size(); ++i) {
     if (i) out += '/';
     out += parts[i];
   }
@@ -242,6 +227,21 @@ std::string resolve_existing(const std::string& host) {
     out = dir.empty() ? found : (dir == "/" ? "/" + found : dir + "/" + found);
   }
   return lstat(out.c_str(), &st) == 0 ? out : std::string();
+}
+
+void fold_path_parts(const std::string& path, std::vector<std::string>& parts, size_t max_parts) {
+  size_t start = 0;
+  while (start <= path.size()) {
+    size_t end = path.find('/', start);
+    if (end == std::string::npos) end = path.size();
+    std::string part = path.substr(start, end - start);
+    if (part == "..") {
+      if (!parts.empty()) parts.pop_back();
+    } else if (!part.empty() && part != "." && parts.size() < max_parts) {
+      parts.push_back(part);
+    }
+    start = end + 1;
+  }
 }
 
 }  // namespace pc::dos

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "pc/dos/dos_state.h"
 
@@ -60,5 +61,9 @@ bool host_path(const std::string& name, std::string& out, uint16_t& error);
 // to letter case when the exact name does not exist (as DOS names are
 // matched). Empty when nothing matches.
 std::string resolve_existing(const std::string& host);
+
+// Adds the parts of a '/'-separated path to `parts`, folding "." and ".."
+// (never above the first part); parts beyond `max_parts` are dropped.
+void fold_path_parts(const std::string& path, std::vector<std::string>& parts, size_t max_parts);
 
 }  // namespace pc::dos

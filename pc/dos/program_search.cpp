@@ -25,22 +25,10 @@ std::string look_in(const std::string& dir, const std::string& name) {
 }
 
 std::string fold_dots(const std::string& absolute) {
-  std::string parts[256];
-  int count = 0;
-  size_t start = 1;
-  while (start <= absolute.size()) {
-    size_t end = absolute.find('/', start);
-    if (end == std::string::npos) end = absolute.size();
-    std::string part = absolute.substr(start, end - start);
-    if (part == "..") {
-      if (count > 0) --count;
-    } else if (!part.empty() && part != "." && count < 256) {
-      parts[count++] = part;
-    }
-    start = end + 1;
-  }
+  std::vector<std::string> parts;
+  fold_path_parts(absolute, parts, 256);
   std::string out;
-  for (int i = 0; i < count; ++i) out += "/" + parts[i];
+  for (const std::string& part : parts) out += "/" + part;
   return out.empty() ? "/" : out;
 }
 
