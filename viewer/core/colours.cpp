@@ -6,8 +6,8 @@
 #include "pc/exit_chain.h"
 #include "pc/machine.h"
 #include "viewer/core/bars.h"
-#include "viewer/core/issue_data.h"
 #include "viewer/core/page_display.h"
+#include "viewer/core/viewer_issue.h"
 #include "viewer/core/viewer_state.h"
 #include "viewer/support/screen_kit.h"
 

@@ -141,17 +141,17 @@ LineScan ScanLine(const uint8_t* block, int offset, bool dictionaryFlag, bool ke
   return scan;
 }
 
-ShortString GetLineText(int n, bool keepCodes, bool& isRunLength) {
+ShortString GetLineText(const IssueBlocks& issue, int n, bool keepCodes, bool& isRunLength) {
   ShortString text;
   isRunLength = false;
   LineStart start;
-  if (!LocateLine(n, start)) return text;
-  LineScan scan = ScanLine(start.Block, start.Offset, DictionaryFlag() != 0, keepCodes, &text);
+  if (!LocateLine(issue, n, start)) return text;
+  LineScan scan = ScanLine(start.Block, start.Offset, DictionaryFlag(issue) != 0, keepCodes, &text);
   isRunLength = scan.Form == LineForm::RunLength;
   return text;
 }
 
-ShortString GetLineText(int n, bool keepCodes) {
+ShortString GetLineText(const IssueBlocks& issue, int n, bool keepCodes) {
   bool isRunLength;
-  return GetLineText(n, keepCodes, isRunLength);
+  return GetLineText(issue, n, keepCodes, isRunLength);
 }

@@ -59,11 +59,12 @@ uint8_t ReadRun(const uint8_t* block, uint16_t& position, uint8_t kind, uint8_t 
 uint8_t ReadRun(const uint8_t* block, uint16_t& position, uint8_t kind, uint8_t normalAttr,
                 RunState& run, bool& complete);
 
-// Line n as plain text of at most 255 characters: dictionary codes expanded,
-// tabs as eight blanks, attribute codes dropped unless `keepCodes`, runs
-// repeated (characters below 20h as blanks). Empty for n outside 1..N.
-ShortString GetLineText(int n, bool keepCodes);
-ShortString GetLineText(int n, bool keepCodes, bool& isRunLength);
+// Line n of `issue` as plain text of at most 255 characters: dictionary
+// codes expanded, tabs as eight blanks, attribute codes dropped unless
+// `keepCodes`, runs repeated (characters below 20h as blanks). Empty for n
+// outside 1..N. `isRunLength` tells whether the line is a run-length line.
+ShortString GetLineText(const IssueBlocks& issue, int n, bool keepCodes);
+ShortString GetLineText(const IssueBlocks& issue, int n, bool keepCodes, bool& isRunLength);
 
 // What a full walk of one stored line found; the builder's checks use it so
 // that they read lines exactly as the viewer does.

@@ -1,8 +1,8 @@
 #include "viewer/launch/launch_list.h"
 
 #include "viewer/core/bars.h"
-#include "viewer/core/line_decoding.h"
 #include "viewer/core/page_display.h"
+#include "viewer/core/viewer_issue.h"
 #include "viewer/core/viewer_state.h"
 #include "viewer/launch/run_linked_program.h"
 #include "viewer/support/keyboard.h"

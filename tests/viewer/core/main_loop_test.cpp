@@ -7,8 +7,8 @@
 #include "pc/keyboard/key_names.h"
 #include "tests/viewer/core/viewer_fixture.h"
 #include "viewer/core/info_window.h"
-#include "viewer/core/issue_data.h"
 #include "viewer/core/video_setup.h"
+#include "viewer/core/viewer_issue.h"
 #include "viewer/output/search.h"
 #include "viewer/support/window_stack.h"
 
