@@ -40,7 +40,10 @@ uint8_t UpperCase(uint8_t key) { return key >= 'a' && key <= 'z' ? static_cast<u
 bool MenuAvailable() { return MenuEntryCount() >= 2; }
 
 void AltC() {
-  if (IsColourScreen()) NextColourScheme();
+  if (!IsColourScreen()) return;
+  AdvanceColourScheme();
+  DrawBars();
+  RedrawPage();
 }
 
 void MenuKey() {
