@@ -66,6 +66,12 @@ uint8_t ReadRun(const uint8_t* block, uint16_t& position, uint8_t kind, uint8_t 
 ShortString GetLineText(const IssueBlocks& issue, int n, bool keepCodes);
 ShortString GetLineText(const IssueBlocks& issue, int n, bool keepCodes, bool& isRunLength);
 
+// A program link line's text (codes kept) begins with "[X"; its marker runs
+// to the first "]" at position 4 or later and is never shown. The characters
+// the marker occupies, the closing "]" included; the text's length plus one
+// when no "]" closes it; 0 for a text that is not a link.
+uint8_t LinkPrefixLength(const ShortString& text);
+
 // What a full walk of one stored line found; the builder's checks use it so
 // that they read lines exactly as the viewer does.
 struct LineScan {
