@@ -13,7 +13,6 @@
 #include "viewer/support/fatal.h"
 #include "viewer/support/start_up.h"
 #include "viewer/swap/swap_engine.h"
-#include "viewer/swap/swap_hooks.h"
 
 namespace {
 
@@ -24,6 +23,15 @@ void LoadEmbeddedIssue() {
     pc::terminate(1);
   }
   if (!LoadIssueImage(EmbeddedIssueImage())) FatalOutOfMemory();
+}
+
+// The front end knows the swap engine only through its three hooks; the
+// program entry is the one place that knows both. Expanded memory allowed.
+void BindSwapHooks() {
+  ProgramExec->SwapInit = SwapInit;
+  ProgramExec->SwapExec = SwapExec;
+  ProgramExec->SwapDone = SwapDone;
+  Swap->EmsAllowed = true;
 }
 
 }  // namespace

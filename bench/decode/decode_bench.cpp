@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "tools/issue-builder/image_builder.h"
-#include "tools/issue-builder/image_view.h"
 #include "tools/issue-builder/issue_source.h"
 #include "tools/issue-builder/line_encoder.h"
 #include "viewer/core/issue_data.h"
@@ -60,13 +59,13 @@ void DecodeWholeIssue(benchmark::State& state) {
     state.SkipWithError("the benchmark issue did not build");
     return;
   }
-  builder::IssueView view(image.data());
+  const IssueBlocks issue = BlocksOf(image.data());
   bool keepCodes = state.range(0) != 0;
-  int lines = LineCountN();
+  int lines = LineCountN(issue);
   size_t characters = 0;
   for (auto _ : state) {
     for (int n = 1; n <= lines; ++n) {
-      ShortString text = GetLineText(n, keepCodes);
+      ShortString text = GetLineText(issue, n, keepCodes);
       characters += text.Length;
       benchmark::DoNotOptimize(text);
     }

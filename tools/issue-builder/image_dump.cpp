@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "pc/text/cp437.h"
-#include "tools/issue-builder/image_view.h"
 #include "tools/issue-builder/issue_source.h"
 #include "tools/issue-builder/line_encoder.h"
 #include "tools/issue-builder/utf8_text.h"
@@ -83,7 +82,7 @@ std::string TextLineAsSource(const uint8_t* block, int p, bool expandCodes) {
   return ProtectLineStart(out);
 }
 
-std::string RunLineAsSource(const uint8_t* block, int offset) {
+std::string RunLineAsSource(const IssueBlocks& issue, const uint8_t* block, int offset) {
   uint8_t kind = block[offset];
   std::string out = kind == kRunLineWithAttributes ? ".attr-runs" : ".runs";
   uint16_t position = static_cast<uint16_t>(offset + 1);
@@ -98,12 +97,12 @@ std::string RunLineAsSource(const uint8_t* block, int offset) {
   }
   // A plain run line that the builder would store exactly so from its text
   // reads best as that text.
-  if (kind == kRunLineNormal && RunsShowSameText(shown, LeftMargin())) {
+  if (kind == kRunLineNormal && RunsShowSameText(shown, LeftMargin(issue))) {
     SourceLine line;
     line.text = shown;
     Bytes again;
     std::string error;
-    if (EncodeLine(line, DictionaryFlag() != 0, LeftMargin(), again, error) &&
+    if (EncodeLine(line, DictionaryFlag(issue) != 0, LeftMargin(issue), again, error) &&
         offset + static_cast<int>(again.size()) <= kTextBlockSize &&
         std::equal(again.begin(), again.end(), block + offset))
       return ProtectLineStart(Cp437ToUtf8(shown.data(), shown.size()));
@@ -123,81 +122,81 @@ const char* OutputName(uint8_t options) {
   return options <= 3 ? kNames[options] : nullptr;
 }
 
-void DumpTables(std::string& out, int n) {
+void DumpTables(const IssueBlocks& issue, std::string& out, int n) {
   out += "# line table (offset of each line in its block):\n";
   for (int first = 1; first <= n; first += 10) {
     out.append("#   ").append(std::to_string(first)).append(":");
     for (int line = first; line < first + 10 && line <= n; ++line)
-      out.append(" ").append(std::to_string(LineOffset(line)));
+      out.append(" ").append(std::to_string(LineOffset(issue, line)));
     out.append("\n");
   }
   out.append("# section table:");
-  for (int i = 1; i <= SectionCount() && i <= kMaxSections; ++i)
-    out.append(" ").append(std::to_string(SectionStart(i)));
+  for (int i = 1; i <= SectionCount(issue) && i <= kMaxSections; ++i)
+    out.append(" ").append(std::to_string(SectionStart(issue, i)));
   out.append("\n");
 }
 
 // Bytes taken by the lines first..last of one block (0 for none): up to
 // the end of the last of them, as far as that can be read.
-int BytesUsed(int first, int last) {
+int BytesUsed(const IssueBlocks& issue, int first, int last) {
   if (last < first) return 0;
   LineStart start;
-  if (!LocateLine(last, start)) return 0;
-  LineScan scan = ScanLine(start.Block, start.Offset, DictionaryFlag() != 0, true, nullptr);
+  if (!LocateLine(issue, last, start)) return 0;
+  LineScan scan = ScanLine(start.Block, start.Offset, DictionaryFlag(issue) != 0, true, nullptr);
   return scan.Terminated ? scan.EndOffset + 1 : kTextBlockSize;
 }
 
 }  // namespace
 
-std::string LineAsSource(int n) {
+std::string LineAsSource(const IssueBlocks& issue, int n) {
   LineStart start;
-  if (!LocateLine(n, start) || start.Offset >= kTextBlockSize) return "";
+  if (!LocateLine(issue, n, start) || start.Offset >= kTextBlockSize) return "";
   const uint8_t* block = start.Block;
   int offset = start.Offset;
   uint8_t first = block[offset];
-  if (IsRunLengthKind(first)) return RunLineAsSource(block, offset);
-  bool flag = DictionaryFlag() != 0;
+  if (IsRunLengthKind(first)) return RunLineAsSource(issue, block, offset);
+  bool flag = DictionaryFlag(issue) != 0;
   if (flag && first == kLiteralMark) return TextLineAsSource(block, offset + 1, false);
   return TextLineAsSource(block, offset, flag);
 }
 
 std::string DumpImage(const uint8_t* image) {
-  IssueView view(image);
+  const IssueBlocks issue = BlocksOf(image);
   std::string out;
-  int n = LineCountN() <= kMaxLines ? LineCountN() : kMaxLines;
-  int t = BlockEnd1() <= n ? BlockEnd1() : n;
+  int n = LineCountN(issue) <= kMaxLines ? LineCountN(issue) : kMaxLines;
+  int t = BlockEnd1(issue) <= n ? BlockEnd1(issue) : n;
   out += "# issue image: " + std::to_string(n) + " lines; the first text block holds lines 1 to " +
          std::to_string(t) + "\n";
-  out.append("# bytes used: first text block ").append(std::to_string(BytesUsed(1, t)));
-  out.append(", second ").append(std::to_string(BytesUsed(t + 1, n))).append(", of 64512 each\n");
-  DumpTables(out, n);
-  out += ".title " + FieldText(IssueTitle()) + "\n";
-  out += ".margin " + std::to_string(LeftMargin()) + "\n";
-  out += ".colours " + std::to_string(ColourSchemeByte()) + "\n";
-  out += ".menu-style " + std::to_string(MenuStyle()) + "\n";
-  const char* output = OutputName(OutputOptions());
-  out += output ? ".output " + std::string(output) + "\n" : "# output options " + std::to_string(OutputOptions()) + "\n";
-  out += std::string(".dictionary ") + (DictionaryFlag() ? "on" : "off") + "\n";
-  for (int k = 1; k <= MenuHeaderCount() && k <= kMaxMenuHeaders; ++k)
-    out += ".menu-header " + FieldText(MenuHeaderLine(k)) + "\n";
-  for (int i = 1; i <= InfoLineCount() && i <= kMaxInfoLines; ++i) out += ".info " + FieldText(InfoLine(i)) + "\n";
+  out.append("# bytes used: first text block ").append(std::to_string(BytesUsed(issue, 1, t)));
+  out.append(", second ").append(std::to_string(BytesUsed(issue, t + 1, n))).append(", of 64512 each\n");
+  DumpTables(issue, out, n);
+  out += ".title " + FieldText(IssueTitle(issue)) + "\n";
+  out += ".margin " + std::to_string(LeftMargin(issue)) + "\n";
+  out += ".colours " + std::to_string(ColourSchemeByte(issue)) + "\n";
+  out += ".menu-style " + std::to_string(MenuStyle(issue)) + "\n";
+  const char* output = OutputName(OutputOptions(issue));
+  out += output ? ".output " + std::string(output) + "\n"
+                : "# output options " + std::to_string(OutputOptions(issue)) + "\n";
+  out += std::string(".dictionary ") + (DictionaryFlag(issue) ? "on" : "off") + "\n";
+  for (int k = 1; k <= MenuHeaderCount(issue) && k <= kMaxMenuHeaders; ++k)
+    out += ".menu-header " + FieldText(MenuHeaderLine(issue, k)) + "\n";
+  for (int i = 1; i <= InfoLineCount(issue) && i <= kMaxInfoLines; ++i)
+    out += ".info " + FieldText(InfoLine(issue, i)) + "\n";
 
   std::map<int, std::vector<int>> sectionsAt;  // first line -> section numbers
-  int sections = SectionCount() <= kMaxMenuEntries ? SectionCount() : kMaxMenuEntries;
+  int sections = SectionCount(issue) <= kMaxMenuEntries ? SectionCount(issue) : kMaxMenuEntries;
   for (int i = 1; i <= sections; ++i) {
-    if (SectionStart(i) >= 1 && SectionStart(i) <= n)
-      sectionsAt[SectionStart(i)].push_back(i);
+    if (SectionStart(issue, i) >= 1 && SectionStart(issue, i) <= n)
+      sectionsAt[SectionStart(issue, i)].push_back(i);
     else
       out += "# section " + std::to_string(i) + " starts outside the issue\n";
   }
   for (int line = 1; line <= n; ++line) {
     for (int i : sectionsAt[line]) {
-      FixedString<kMenuTextCapacity> title = MenuTitle(i);
-      if (title.Length > kMenuTextCapacity) title.Length = kMenuTextCapacity;
       out += "# section " + std::to_string(i) + " (line " + std::to_string(line) + ")\n";
-      out += ".section " + FieldText(title) + "\n";
+      out += ".section " + FieldText(MenuTitle(issue, i)) + "\n";
     }
-    out += LineAsSource(line) + "\n";
+    out += LineAsSource(issue, line) + "\n";
   }
   return out;
 }

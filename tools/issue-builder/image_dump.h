@@ -6,13 +6,15 @@
 #include <cstdint>
 #include <string>
 
+#include "viewer/core/issue_data.h"
+
 namespace builder {
 
 // `image` holds kIssueImageSize bytes. Damaged tables are shown as far as
 // they can be read; nothing outside the image is touched.
 std::string DumpImage(const uint8_t* image);
 
-// Line n of the image the viewer currently points at, in the source format.
-std::string LineAsSource(int n);
+// Line n of `issue` in the source format.
+std::string LineAsSource(const IssueBlocks& issue, int n);
 
 }  // namespace builder

@@ -1,6 +1,5 @@
 #include "tools/issue-builder/image_validator.h"
 
-#include "tools/issue-builder/image_view.h"
 #include "tools/issue-builder/utf8_text.h"
 #include "viewer/core/issue_data.h"
 #include "viewer/core/line_decoding.h"
@@ -13,7 +12,7 @@ constexpr int kMaxLineLength = 255;
 
 class ImageChecker {
  public:
-  explicit ImageChecker(const uint8_t* image) : image_(image), view_(image) {}
+  explicit ImageChecker(const uint8_t* image) : issue_(BlocksOf(image)) {}
 
   std::vector<ImageProblem> Run() {
     CheckHeader();
@@ -28,7 +27,7 @@ class ImageChecker {
     problems_.push_back({subject, index, std::move(message)});
   }
 
-  uint8_t IndexByte(int offset) const { return image_[offset]; }
+  uint8_t IndexByte(int offset) const { return issue_.Index[offset]; }
 
   bool AllBytesAre(int offset, int count, uint8_t value) const {
     for (int i = 0; i < count; ++i)
@@ -37,13 +36,14 @@ class ImageChecker {
   }
 
   void CheckHeader() {
-    if (BlockCount() != 2)
-      Problem(ImageSubject::Header, 0, "the block count is " + std::to_string(BlockCount()) + "; it must be 2");
-    if (ColourSchemeByte() > kMaxColourScheme)
-      Problem(ImageSubject::Header, 0, "the colour scheme is " + std::to_string(ColourSchemeByte()) +
+    if (BlockCount(issue_) != 2)
+      Problem(ImageSubject::Header, 0,
+              "the block count is " + std::to_string(BlockCount(issue_)) + "; it must be 2");
+    if (ColourSchemeByte(issue_) > kMaxColourScheme)
+      Problem(ImageSubject::Header, 0, "the colour scheme is " + std::to_string(ColourSchemeByte(issue_)) +
                                            "; it must be 0 to " + std::to_string(kMaxColourScheme));
-    if (OutputOptions() > kMaxOutputOptions)
-      Problem(ImageSubject::Header, 0, "the output options are " + std::to_string(OutputOptions()) +
+    if (OutputOptions(issue_) > kMaxOutputOptions)
+      Problem(ImageSubject::Header, 0, "the output options are " + std::to_string(OutputOptions(issue_)) +
                                            "; they must be 0 to 3");
     if (!AllBytesAre(kReservedOffset, kReservedBytes, 0))
       Problem(ImageSubject::Header, 0, "the reserved bytes at the end of the index block are not zero");
@@ -83,20 +83,20 @@ class ImageChecker {
 
   void CheckStrings() {
     CheckString(ImageSubject::Title, 0, kTitleOffset, kTitleCapacity, "the issue title");
-    int headers = CheckCount(MenuHeaderCount(), kMaxMenuHeaders, "menu header count");
+    int headers = CheckCount(MenuHeaderCount(issue_), kMaxMenuHeaders, "menu header count");
     CheckStringTable(ImageSubject::MenuHeader, kMenuHeaderOffset, kMaxMenuHeaders, headers,
                      kMenuTextCapacity, "menu header line");
-    int entries = CheckCount(MenuEntryCount(), kMaxMenuEntries, "menu entry count");
+    int entries = CheckCount(MenuEntryCount(issue_), kMaxMenuEntries, "menu entry count");
     CheckStringTable(ImageSubject::MenuTitle, kMenuEntryOffset, kMaxMenuEntries, entries,
                      kMenuTextCapacity, "menu title");
-    int infos = CheckCount(InfoLineCount(), kMaxInfoLines, "info line count");
+    int infos = CheckCount(InfoLineCount(issue_), kMaxInfoLines, "info line count");
     CheckStringTable(ImageSubject::InfoLine, kInfoLineOffset, kMaxInfoLines, infos, kInfoLineCapacity,
                      "info line");
   }
 
   void CheckTables() {
-    int n = LineCountN();
-    int t = BlockEnd1();
+    int n = LineCountN(issue_);
+    int t = BlockEnd1(issue_);
     if (n > kMaxLines) {
       Problem(ImageSubject::Header, 0, "the line count is " + std::to_string(n) + "; the line table holds " +
                                            std::to_string(kMaxLines));
@@ -108,27 +108,27 @@ class ImageChecker {
                                            ", after the last line " + std::to_string(n));
       linesReadable_ = false;
     }
-    if (BlockEndEntry(2) != LineCountN())
+    if (BlockEndEntry(issue_, 2) != LineCountN(issue_))
       Problem(ImageSubject::Header, 0, "the block end table's second entry is " +
-                                           std::to_string(BlockEndEntry(2)) + "; it must be the line count " +
-                                           std::to_string(LineCountN()));
+                                           std::to_string(BlockEndEntry(issue_, 2)) +
+                                           "; it must be the line count " + std::to_string(LineCountN(issue_)));
     for (int i = 3; i <= kBlockEndEntries; ++i)
-      if (BlockEndEntry(i) != 0)
+      if (BlockEndEntry(issue_, i) != 0)
         Problem(ImageSubject::Header, 0, "entry " + std::to_string(i) + " of the block end table is not 0");
     if (!AllBytesAre(kLineTableOffset + 2 * n, 2 * (kMaxLines - n), kUnusedFill))
       Problem(ImageSubject::Header, 0, "the unused line table slots are not filled with \"I\"");
 
-    int sections = CheckCount(SectionCount(), kMaxSections, "section count");
-    if (SectionCount() != MenuEntryCount())
-      Problem(ImageSubject::Header, 0, "the section count " + std::to_string(SectionCount()) +
+    int sections = CheckCount(SectionCount(issue_), kMaxSections, "section count");
+    if (SectionCount(issue_) != MenuEntryCount(issue_))
+      Problem(ImageSubject::Header, 0, "the section count " + std::to_string(SectionCount(issue_)) +
                                            " differs from the menu entry count " +
-                                           std::to_string(MenuEntryCount()));
+                                           std::to_string(MenuEntryCount(issue_)));
     int previous = 0;
     for (int i = 1; i <= sections; ++i) {
-      int start = SectionStart(i);
-      if (start < 1 || start > LineCountN())
+      int start = SectionStart(issue_, i);
+      if (start < 1 || start > LineCountN(issue_))
         Problem(ImageSubject::Section, i, "the section starts at line " + std::to_string(start) +
-                                              ", outside the lines 1 to " + std::to_string(LineCountN()));
+                                              ", outside the lines 1 to " + std::to_string(LineCountN(issue_)));
       else if (start <= previous)
         Problem(ImageSubject::Section, i, "the section starts at line " + std::to_string(start) +
                                               ", not after the section before it (line " +
@@ -155,7 +155,7 @@ class ImageChecker {
 
   void CheckLine(int n, const uint8_t* block, int offset, const LineScan& scan) {
     ShortString text;
-    ScanLine(block, offset, DictionaryFlag() != 0, true, &text);
+    ScanLine(block, offset, DictionaryFlag(issue_) != 0, true, &text);
     if (scan.FullLength > kMaxLineLength)
       Problem(ImageSubject::Line, n, "the line is " + std::to_string(scan.FullLength) +
                                          " characters long when decoded; at most 255 fit");
@@ -187,8 +187,8 @@ class ImageChecker {
   }
 
   void CheckLines() {
-    int n = LineCountN();
-    int t = BlockEnd1();
+    int n = LineCountN(issue_);
+    int t = BlockEnd1(issue_);
     int nextOffset = 0;  // where the next line must start in the current block
     int endOfBlock1 = 0;
     for (int line = 1; line <= n; ++line) {
@@ -196,8 +196,8 @@ class ImageChecker {
         endOfBlock1 = nextOffset;
         nextOffset = 0;
       }
-      const uint8_t* block = SelectBlock(line);
-      int offset = LineOffset(line);
+      const uint8_t* block = SelectBlock(issue_, line);
+      int offset = LineOffset(issue_, line);
       if (offset != nextOffset) {
         Problem(ImageSubject::Line, line,
                 "the line table gives offset " + std::to_string(offset) + "; the line must start at " +
@@ -205,7 +205,7 @@ class ImageChecker {
                     (nextOffset == 0 ? ", the start of its text block" : ", right after the line before it"));
         return;
       }
-      LineScan scan = ScanLine(block, offset, DictionaryFlag() != 0, true, nullptr);
+      LineScan scan = ScanLine(block, offset, DictionaryFlag(issue_) != 0, true, nullptr);
       if (!scan.Terminated) {
         Problem(ImageSubject::Line, line, "the line has no end byte 0Dh inside its text block");
         return;
@@ -217,18 +217,17 @@ class ImageChecker {
       endOfBlock1 = nextOffset;
       nextOffset = 0;
     }
-    if (t < n && LineOffset(t + 1) == 0) {
-      LineScan next = ScanLine(Issue->Text2, 0, DictionaryFlag() != 0, true, nullptr);
+    if (t < n && LineOffset(issue_, t + 1) == 0) {
+      LineScan next = ScanLine(issue_.Text2, 0, DictionaryFlag(issue_) != 0, true, nullptr);
       if (endOfBlock1 + next.EndOffset + 1 <= kTextBlockSize)
         Problem(ImageSubject::Line, t + 1, "the line still fits into the first text block, which must hold "
                                            "every line up to the last that fits");
     }
-    CheckPadding(1, Issue->Text1, endOfBlock1);
-    CheckPadding(2, Issue->Text2, nextOffset);
+    CheckPadding(1, issue_.Text1, endOfBlock1);
+    CheckPadding(2, issue_.Text2, nextOffset);
   }
 
-  const uint8_t* image_;
-  IssueView view_;
+  const IssueBlocks issue_;
   std::vector<ImageProblem> problems_;
   bool linesReadable_ = true;
 };
@@ -241,7 +240,7 @@ std::vector<ImageProblem> ValidateImage(const uint8_t* image) { return ImageChec
 
 Diagnostics DescribeImageProblems(const std::vector<ImageProblem>& problems, const std::string& imagePath,
                                   const uint8_t* image) {
-  IssueView view(image);
+  const IssueBlocks issue = BlocksOf(image);
   Diagnostics out;
   for (const ImageProblem& p : problems) {
     std::string where;
@@ -254,8 +253,8 @@ Diagnostics DescribeImageProblems(const std::vector<ImageProblem>& problems, con
       case ImageSubject::InfoLine: where = "info line " + std::to_string(p.index) + ": "; break;
       case ImageSubject::TextBlock: where = std::string(BlockName(p.index)) + " text block: "; break;
       case ImageSubject::Line:
-        where = "line " + std::to_string(p.index) + " (" + BlockName(p.index <= BlockEnd1() ? 1 : 2) +
-                " text block, offset " + std::to_string(LineOffset(p.index)) + "): ";
+        where = "line " + std::to_string(p.index) + " (" + BlockName(p.index <= BlockEnd1(issue) ? 1 : 2) +
+                " text block, offset " + std::to_string(LineOffset(issue, p.index)) + "): ";
         break;
     }
     Diagnostic diagnostic;

@@ -111,6 +111,13 @@ bool ReadEscape(const std::vector<uint32_t>& cps, size_t& i, uint8_t open, Bytes
   return false;
 }
 
+// A line of the source file as code points.
+bool DecodeSourceLine(const std::string& line, std::vector<uint32_t>& cps, std::string& error) {
+  if (DecodeUtf8(line, cps)) return true;
+  error = "the line is not valid UTF-8";
+  return false;
+}
+
 }  // namespace
 
 uint8_t HighlightCloseCode(uint8_t open) {
@@ -132,10 +139,7 @@ uint8_t HighlightAfter(uint8_t open, uint8_t b) {
 bool MarkupToCp437(const std::string& line, Bytes& bytes, std::string& error) {
   std::vector<uint32_t> cps;
   bytes.clear();
-  if (!DecodeUtf8(line, cps)) {
-    error = "the line is not valid UTF-8";
-    return false;
-  }
+  if (!DecodeSourceLine(line, cps, error)) return false;
   uint8_t open = 0;  // the highlight in force, for \0
   for (size_t i = 0; i < cps.size(); ++i) {
     uint32_t cp = cps[i];
@@ -156,10 +160,7 @@ bool MarkupToCp437(const std::string& line, Bytes& bytes, std::string& error) {
 bool ListingToCp437(const std::string& line, Bytes& bytes, std::string& error) {
   std::vector<uint32_t> cps;
   bytes.clear();
-  if (!DecodeUtf8(line, cps)) {
-    error = "the line is not valid UTF-8";
-    return false;
-  }
+  if (!DecodeSourceLine(line, cps, error)) return false;
   for (uint32_t cp : cps) {
     if (cp == '\t') {
       do bytes.push_back(' ');
@@ -306,21 +307,11 @@ class SourceParser {
     } else if (name == "dictionary") {
       ReadDictionary(place, argument);
     } else if (name == "menu-header") {
-      if (issue_.menuHeaders.size() >= kMaxMenuHeaders) {
-        Report(out_, place, "more than " + std::to_string(kMaxMenuHeaders) + " menu header lines");
-        return;
-      }
-      PlacedText header;
-      if (ReadString(place, argument, kMenuTextCapacity, "a menu header line", header))
-        issue_.menuHeaders.push_back(header);
+      ReadListLine(place, argument, kMaxMenuHeaders, kMenuTextCapacity, "a menu header line",
+                   "menu header lines", issue_.menuHeaders);
     } else if (name == "info") {
-      if (issue_.infoLines.size() >= kMaxInfoLines) {
-        Report(out_, place, "more than " + std::to_string(kMaxInfoLines) + " info lines");
-        return;
-      }
-      PlacedText info;
-      if (ReadString(place, argument, kInfoLineCapacity, "an info line", info))
-        issue_.infoLines.push_back(info);
+      ReadListLine(place, argument, kMaxInfoLines, kInfoLineCapacity, "an info line", "info lines",
+                   issue_.infoLines);
     } else if (name == "section") {
       ReadSection(place, argument);
     } else if (name == "runs" || name == "attr-runs") {
@@ -349,6 +340,18 @@ class SourceParser {
       return false;
     }
     return true;
+  }
+
+  // One more line of a list that holds at most `most`: the menu header and
+  // the info window.
+  void ReadListLine(const SourcePlace& place, const std::string& argument, int most, int capacity,
+                    const char* what, const char* lines, std::vector<PlacedText>& list) {
+    if (static_cast<int>(list.size()) >= most) {
+      Report(out_, place, "more than " + std::to_string(most) + " " + lines);
+      return;
+    }
+    PlacedText line;
+    if (ReadString(place, argument, capacity, what, line)) list.push_back(line);
   }
 
   void ReadNumber(const SourcePlace& place, const std::string& argument, int low, int high,

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "pc/text/text_geometry.h"
-#include "viewer/core/issue_data.h"
+#include "viewer/core/viewer_issue.h"
 #include "viewer/core/viewer_state.h"
 #include "viewer/core/writing.h"
 #include "viewer/support/screen_kit.h"

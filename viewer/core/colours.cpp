@@ -4,9 +4,7 @@
 
 #include "pc/crt/crt.h"
 #include "pc/exit_chain.h"
-#include "viewer/core/bars.h"
-#include "viewer/core/issue_data.h"
-#include "viewer/core/page_display.h"
+#include "viewer/core/viewer_issue.h"
 #include "viewer/core/viewer_state.h"
 #include "viewer/support/screen_kit.h"
 
@@ -95,11 +93,9 @@ void SetPromptAttribute() {
 
 void UseNormalAttribute() { pc::crt::set_text_attr(Viewer->NormalAttr); }
 
-void NextColourScheme() {
+void AdvanceColourScheme() {
   uint8_t& scheme = ColourSchemeByte();
   scheme = scheme >= kLastScheme ? 0 : static_cast<uint8_t>(scheme + 1);
   SetColourScheme(scheme);
   SetPromptAttribute();
-  DrawBars();
-  RedrawPage();
 }

@@ -34,6 +34,6 @@ void SetPromptAttribute();
 // The console's text attribute := NormalAttr.
 void UseNormalAttribute();
 
-// Alt-C: the scheme byte goes round 0..18; the scheme, the prompt
-// colour, the bars and the page follow it.
-void NextColourScheme();
+// Alt-C: the scheme byte goes round 0..18; the scheme and the prompt
+// colour follow it. The caller redraws the bars and the page.
+void AdvanceColourScheme();

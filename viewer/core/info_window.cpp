@@ -2,7 +2,7 @@
 
 #include "pc/crt/crt.h"
 #include "viewer/core/colours.h"
-#include "viewer/core/issue_data.h"
+#include "viewer/core/viewer_issue.h"
 #include "viewer/support/keyboard.h"
 #include "viewer/support/screen_kit.h"
 #include "viewer/support/window_stack.h"

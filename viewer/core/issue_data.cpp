@@ -1,70 +1,94 @@
 #include "viewer/core/issue_data.h"
 
-IssueImage* Issue = nullptr;
+#include <cstring>
 
 namespace {
 
-uint16_t Word(int offset) {
-  return static_cast<uint16_t>(Issue->Index[offset] | (Issue->Index[offset + 1] << 8));
+uint16_t Word(const IssueBlocks& issue, int offset) {
+  return static_cast<uint16_t>(issue.Index[offset] | (issue.Index[offset + 1] << 8));
 }
 
+// A string field is a length byte and C characters: the exact layout of
+// FixedString<C>, which has byte alignment.
 template <int C>
-FixedString<C>& StringAt(int offset) {
-  // A string field is a length byte and C characters: the exact layout of
-  // FixedString<C>, which has byte alignment.
-  static_assert(sizeof(FixedString<C>) == C + 1 && alignof(FixedString<C>) == 1);
-  return *reinterpret_cast<FixedString<C>*>(Issue->Index + offset);
-}
+constexpr bool kStringFieldLayout = sizeof(FixedString<C>) == C + 1 && alignof(FixedString<C>) == 1;
 
-// A copy of a string field with its length cut at the capacity, so that a
-// bad length byte can never make a reader run past the field.
 template <int C>
-FixedString<C> StringCopy(int offset) {
-  FixedString<C> s = StringAt<C>(offset);
+FixedString<C> StringCopy(const IssueBlocks& issue, int offset) {
+  static_assert(kStringFieldLayout<C>);
+  FixedString<C> s;
+  std::memcpy(&s, issue.Index + offset, sizeof s);
   if (s.Length > C) s.Length = C;
   return s;
 }
 
+template <int C>
+FixedString<C>& StringInPlace(IssueImage& image, int offset) {
+  static_assert(kStringFieldLayout<C>);
+  return *reinterpret_cast<FixedString<C>*>(image.Index + offset);
+}
+
+int MenuTextOffset(int first, int k) { return first + (kMenuTextCapacity + 1) * (k - 1); }
+
 }  // namespace
 
-uint8_t BlockCount() { return Issue->Index[kBlockCountOffset]; }
-uint8_t LeftMargin() { return Issue->Index[kLeftMarginOffset]; }
-uint8_t& ColourSchemeByte() { return Issue->Index[kColourSchemeOffset]; }
-FixedString<kTitleCapacity> IssueTitle() { return StringCopy<kTitleCapacity>(kTitleOffset); }
-uint8_t MenuHeaderCount() { return Issue->Index[kMenuHeaderCountOffset]; }
+IssueBlocks BlocksOf(const IssueImage& image) { return {image.Index, image.Text1, image.Text2}; }
 
-FixedString<kMenuTextCapacity> MenuHeaderLine(int k) {
-  return StringCopy<kMenuTextCapacity>(kMenuHeaderOffset + (kMenuTextCapacity + 1) * (k - 1));
+IssueBlocks BlocksOf(const uint8_t* image) {
+  return {image, image + kIndexBlockSize, image + kIndexBlockSize + kTextBlockSize};
 }
 
-uint8_t& MenuStyle() { return Issue->Index[kMenuStyleOffset]; }
-uint8_t MenuEntryCount() { return Issue->Index[kMenuEntryCountOffset]; }
+uint8_t BlockCount(const IssueBlocks& issue) { return issue.Index[kBlockCountOffset]; }
+uint8_t LeftMargin(const IssueBlocks& issue) { return issue.Index[kLeftMarginOffset]; }
+uint8_t ColourSchemeByte(const IssueBlocks& issue) { return issue.Index[kColourSchemeOffset]; }
 
-FixedString<kMenuTextCapacity>& MenuTitle(int k) {
-  return StringAt<kMenuTextCapacity>(kMenuEntryOffset + (kMenuTextCapacity + 1) * (k - 1));
+FixedString<kTitleCapacity> IssueTitle(const IssueBlocks& issue) {
+  return StringCopy<kTitleCapacity>(issue, kTitleOffset);
 }
 
-uint16_t BlockEndEntry(int i) { return Word(kBlockEndOffset + 2 * (i - 1)); }
-uint16_t BlockEnd1() { return BlockEndEntry(1); }
-uint16_t LineCountN() { return Word(kLineCountOffset); }
-uint16_t LineOffset(int n) { return Word(kLineTableOffset + 2 * (n - 1)); }
-uint8_t SectionCount() { return Issue->Index[kSectionCountOffset]; }
-uint16_t SectionStart(int i) { return Word(kSectionTableOffset + 2 * (i - 1)); }
-uint8_t DictionaryFlag() { return Issue->Index[kDictionaryFlagOffset]; }
-uint8_t InfoLineCount() { return Issue->Index[kInfoLineCountOffset]; }
+uint8_t MenuHeaderCount(const IssueBlocks& issue) { return issue.Index[kMenuHeaderCountOffset]; }
 
-FixedString<kInfoLineCapacity> InfoLine(int i) {
-  return StringCopy<kInfoLineCapacity>(kInfoLineOffset + (kInfoLineCapacity + 1) * (i - 1));
+FixedString<kMenuTextCapacity> MenuHeaderLine(const IssueBlocks& issue, int k) {
+  return StringCopy<kMenuTextCapacity>(issue, MenuTextOffset(kMenuHeaderOffset, k));
 }
 
-uint8_t OutputOptions() { return Issue->Index[kOutputOptionsOffset]; }
+uint8_t MenuStyle(const IssueBlocks& issue) { return issue.Index[kMenuStyleOffset]; }
+uint8_t MenuEntryCount(const IssueBlocks& issue) { return issue.Index[kMenuEntryCountOffset]; }
 
-const uint8_t* SelectBlock(int n) { return n <= BlockEnd1() ? Issue->Text1 : Issue->Text2; }
+FixedString<kMenuTextCapacity> MenuTitle(const IssueBlocks& issue, int k) {
+  return StringCopy<kMenuTextCapacity>(issue, MenuTextOffset(kMenuEntryOffset, k));
+}
 
-bool LocateLine(int n, LineStart& start) {
-  if (n < 1 || n > LineCountN() || n > kMaxLines) return false;
-  start.Block = SelectBlock(n);
-  start.Offset = LineOffset(n);
+uint16_t BlockEndEntry(const IssueBlocks& issue, int i) { return Word(issue, kBlockEndOffset + 2 * (i - 1)); }
+uint16_t BlockEnd1(const IssueBlocks& issue) { return BlockEndEntry(issue, 1); }
+uint16_t LineCountN(const IssueBlocks& issue) { return Word(issue, kLineCountOffset); }
+uint16_t LineOffset(const IssueBlocks& issue, int n) { return Word(issue, kLineTableOffset + 2 * (n - 1)); }
+uint8_t SectionCount(const IssueBlocks& issue) { return issue.Index[kSectionCountOffset]; }
+uint16_t SectionStart(const IssueBlocks& issue, int i) { return Word(issue, kSectionTableOffset + 2 * (i - 1)); }
+uint8_t DictionaryFlag(const IssueBlocks& issue) { return issue.Index[kDictionaryFlagOffset]; }
+uint8_t InfoLineCount(const IssueBlocks& issue) { return issue.Index[kInfoLineCountOffset]; }
+
+FixedString<kInfoLineCapacity> InfoLine(const IssueBlocks& issue, int i) {
+  return StringCopy<kInfoLineCapacity>(issue, kInfoLineOffset + (kInfoLineCapacity + 1) * (i - 1));
+}
+
+uint8_t OutputOptions(const IssueBlocks& issue) { return issue.Index[kOutputOptionsOffset]; }
+
+uint8_t& ColourSchemeByte(IssueImage& image) { return image.Index[kColourSchemeOffset]; }
+uint8_t& MenuStyle(IssueImage& image) { return image.Index[kMenuStyleOffset]; }
+
+FixedString<kMenuTextCapacity>& MenuTitle(IssueImage& image, int k) {
+  return StringInPlace<kMenuTextCapacity>(image, MenuTextOffset(kMenuEntryOffset, k));
+}
+
+const uint8_t* SelectBlock(const IssueBlocks& issue, int n) {
+  return n <= BlockEnd1(issue) ? issue.Text1 : issue.Text2;
+}
+
+bool LocateLine(const IssueBlocks& issue, int n, LineStart& start) {
+  if (n < 1 || n > LineCountN(issue) || n > kMaxLines) return false;
+  start.Block = SelectBlock(issue, n);
+  start.Offset = LineOffset(issue, n);
   return true;
 }
 

@@ -1,7 +1,8 @@
-// The issue the viewer shows: an index block and two text blocks, reached
-// through one pointer so that the whole image can live in (and be swapped
-// out with) the viewer's memory block. Every other unit reads the issue only
-// through the field functions below, never through raw offsets.
+// The issue's three blocks, an index block and two text blocks, and the
+// readers of their fields. Every reader takes the image it reads: the viewer
+// its own copy in the memory block (viewer_issue.h binds it), the builder
+// the image it builds or checks. Every other unit reads an issue only
+// through these functions, never through raw offsets.
 #pragma once
 
 #include <cstdint>
@@ -19,8 +20,16 @@ struct IssueImage {
 };
 static_assert(sizeof(IssueImage) == kIssueImageSize, "the image is the three blocks, unpadded");
 
-// The issue in use. Start-up points it at the viewer's copy; tests at theirs.
-extern IssueImage* Issue;
+// The three blocks as the readers take them, wherever the image is held.
+struct IssueBlocks {
+  const uint8_t* Index;
+  const uint8_t* Text1;
+  const uint8_t* Text2;
+};
+
+IssueBlocks BlocksOf(const IssueImage& image);
+// `image` holds kIssueImageSize bytes: the three blocks one after the other.
+IssueBlocks BlocksOf(const uint8_t* image);
 
 // Table sizes and string capacities of the index block.
 constexpr int kTitleCapacity = 30;
@@ -66,28 +75,38 @@ constexpr uint8_t kBlockPadding = 0x20;
 constexpr uint8_t kOfferPrinting = 1;
 constexpr uint8_t kOfferSaving = 2;
 
-uint8_t BlockCount();
-uint8_t LeftMargin();
-uint8_t& ColourSchemeByte();  // rewritten in memory when the reader cycles the scheme
-FixedString<kTitleCapacity> IssueTitle();
-uint8_t MenuHeaderCount();
-FixedString<kMenuTextCapacity> MenuHeaderLine(int k);  // k = 1..3
-uint8_t& MenuStyle();                                  // the menu may replace it in memory
-uint8_t MenuEntryCount();
-FixedString<kMenuTextCapacity>& MenuTitle(int k);  // k = 1..56, in place: the menu pads titles
-uint16_t BlockEndEntry(int i);                     // i = 1..7
-uint16_t BlockEnd1();                              // T, the last line of the first text block
-uint16_t LineCountN();                             // N
-uint16_t LineOffset(int n);                        // n = 1..N, offset within the line's block
-uint8_t SectionCount();
-uint16_t SectionStart(int i);  // i = 1..140, first line of section i
-uint8_t DictionaryFlag();
-uint8_t InfoLineCount();
-FixedString<kInfoLineCapacity> InfoLine(int i);  // i = 1..10
-uint8_t OutputOptions();
+uint8_t BlockCount(const IssueBlocks& issue);
+uint8_t LeftMargin(const IssueBlocks& issue);
+uint8_t ColourSchemeByte(const IssueBlocks& issue);
+FixedString<kTitleCapacity> IssueTitle(const IssueBlocks& issue);
+uint8_t MenuHeaderCount(const IssueBlocks& issue);
+FixedString<kMenuTextCapacity> MenuHeaderLine(const IssueBlocks& issue, int k);  // k = 1..3
+uint8_t MenuStyle(const IssueBlocks& issue);
+uint8_t MenuEntryCount(const IssueBlocks& issue);
+FixedString<kMenuTextCapacity> MenuTitle(const IssueBlocks& issue, int k);  // k = 1..56
+uint16_t BlockEndEntry(const IssueBlocks& issue, int i);                     // i = 1..7
+uint16_t BlockEnd1(const IssueBlocks& issue);   // T, the last line of the first text block
+uint16_t LineCountN(const IssueBlocks& issue);  // N
+uint16_t LineOffset(const IssueBlocks& issue, int n);  // n = 1..N, offset within the line's block
+uint8_t SectionCount(const IssueBlocks& issue);
+uint16_t SectionStart(const IssueBlocks& issue, int i);  // i = 1..140, first line of section i
+uint8_t DictionaryFlag(const IssueBlocks& issue);
+uint8_t InfoLineCount(const IssueBlocks& issue);
+FixedString<kInfoLineCapacity> InfoLine(const IssueBlocks& issue, int i);  // i = 1..10
+uint8_t OutputOptions(const IssueBlocks& issue);
+
+// The string fields above are copies with their length cut at the capacity,
+// so that a bad length byte can never make a reader run past the field.
+
+// The fields the viewer changes in memory at run time, in place: the scheme
+// byte when the reader cycles the colours, the menu style and the menu
+// titles when the menu sets itself up (titles as stored, length uncut).
+uint8_t& ColourSchemeByte(IssueImage& image);
+uint8_t& MenuStyle(IssueImage& image);
+FixedString<kMenuTextCapacity>& MenuTitle(IssueImage& image, int k);
 
 // The text block holding line n: the first when n <= T, else the second.
-const uint8_t* SelectBlock(int n);
+const uint8_t* SelectBlock(const IssueBlocks& issue, int n);
 
 // Where line n starts. False for a line number outside 1..N; the tables are
 // not touched then.
@@ -95,7 +114,7 @@ struct LineStart {
   const uint8_t* Block;
   uint16_t Offset;
 };
-bool LocateLine(int n, LineStart& start);
+bool LocateLine(const IssueBlocks& issue, int n, LineStart& start);
 
 // The substitution dictionary: code c (127..254) stands for entry c - 126.
 constexpr uint8_t kFirstDictionaryCode = 127;

@@ -1,5 +1,5 @@
 // Copies an issue image into the viewer's memory block, as a loader would
-// place the program's data, and points Issue at the copy.
+// place the program's data, and binds the viewer's issue to the copy.
 #pragma once
 
 #include <cstdint>

@@ -24,6 +24,8 @@ constexpr EscapedValueEntry kEscapedValues[] = {
 
 bool AtLineEnd(const uint8_t* block, int p) { return p >= kTextBlockSize || block[p] == kEndOfLine; }
 
+constexpr int kFirstLinkClosePosition = 4;  // a link marker's "]" stands at position 4 or later
+
 }  // namespace
 
 AttributeCode AttributeCodeOf(uint8_t b) {
@@ -141,17 +143,25 @@ LineScan ScanLine(const uint8_t* block, int offset, bool dictionaryFlag, bool ke
   return scan;
 }
 
-ShortString GetLineText(int n, bool keepCodes, bool& isRunLength) {
+ShortString GetLineText(const IssueBlocks& issue, int n, bool keepCodes, bool& isRunLength) {
   ShortString text;
   isRunLength = false;
   LineStart start;
-  if (!LocateLine(n, start)) return text;
-  LineScan scan = ScanLine(start.Block, start.Offset, DictionaryFlag() != 0, keepCodes, &text);
+  if (!LocateLine(issue, n, start)) return text;
+  LineScan scan = ScanLine(start.Block, start.Offset, DictionaryFlag(issue) != 0, keepCodes, &text);
   isRunLength = scan.Form == LineForm::RunLength;
   return text;
 }
 
-ShortString GetLineText(int n, bool keepCodes) {
+ShortString GetLineText(const IssueBlocks& issue, int n, bool keepCodes) {
   bool isRunLength;
-  return GetLineText(n, keepCodes, isRunLength);
+  return GetLineText(issue, n, keepCodes, isRunLength);
+}
+
+uint8_t LinkPrefixLength(const ShortString& text) {
+  if (text.Length < 2 || text[0] != '[' || text[1] != 'X') return 0;
+  for (int position = kFirstLinkClosePosition; position <= text.Length; ++position)
+    if (text[position - 1] == ']') return static_cast<uint8_t>(position);
+  // No closing bracket: the whole text is marker (a byte cannot say 256).
+  return static_cast<uint8_t>(text.Length < 255 ? text.Length + 1 : 255);
 }

@@ -59,11 +59,18 @@ uint8_t ReadRun(const uint8_t* block, uint16_t& position, uint8_t kind, uint8_t 
 uint8_t ReadRun(const uint8_t* block, uint16_t& position, uint8_t kind, uint8_t normalAttr,
                 RunState& run, bool& complete);
 
-// Line n as plain text of at most 255 characters: dictionary codes expanded,
-// tabs as eight blanks, attribute codes dropped unless `keepCodes`, runs
-// repeated (characters below 20h as blanks). Empty for n outside 1..N.
-ShortString GetLineText(int n, bool keepCodes);
-ShortString GetLineText(int n, bool keepCodes, bool& isRunLength);
+// Line n of `issue` as plain text of at most 255 characters: dictionary
+// codes expanded, tabs as eight blanks, attribute codes dropped unless
+// `keepCodes`, runs repeated (characters below 20h as blanks). Empty for n
+// outside 1..N. `isRunLength` tells whether the line is a run-length line.
+ShortString GetLineText(const IssueBlocks& issue, int n, bool keepCodes);
+ShortString GetLineText(const IssueBlocks& issue, int n, bool keepCodes, bool& isRunLength);
+
+// A program link line's text (codes kept) begins with "[X"; its marker runs
+// to the first "]" at position 4 or later and is never shown. The characters
+// the marker occupies, the closing "]" included; the text's length plus one
+// when no "]" closes it; 0 for a text that is not a link.
+uint8_t LinkPrefixLength(const ShortString& text);
 
 // What a full walk of one stored line found; the builder's checks use it so
 // that they read lines exactly as the viewer does.

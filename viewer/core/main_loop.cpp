@@ -8,11 +8,11 @@
 #include "viewer/core/bars.h"
 #include "viewer/core/colours.h"
 #include "viewer/core/info_window.h"
-#include "viewer/core/issue_data.h"
 #include "viewer/core/page_display.h"
 #include "viewer/core/scrolling.h"
 #include "viewer/core/section_menu.h"
 #include "viewer/core/video_setup.h"
+#include "viewer/core/viewer_issue.h"
 #include "viewer/core/viewer_state.h"
 #include "viewer/core/writing.h"
 #include "viewer/launch/launch_list.h"
@@ -40,7 +40,10 @@ uint8_t UpperCase(uint8_t key) { return key >= 'a' && key <= 'z' ? static_cast<u
 bool MenuAvailable() { return MenuEntryCount() >= 2; }
 
 void AltC() {
-  if (IsColourScreen()) NextColourScheme();
+  if (!IsColourScreen()) return;
+  AdvanceColourScheme();
+  DrawBars();
+  RedrawPage();
 }
 
 void MenuKey() {

@@ -3,8 +3,7 @@
 #include "pc/crt/crt.h"
 #include "pc/text/text_geometry.h"
 #include "viewer/core/colours.h"
-#include "viewer/core/issue_data.h"
-#include "viewer/core/line_decoding.h"
+#include "viewer/core/viewer_issue.h"
 #include "viewer/core/viewer_state.h"
 #include "viewer/support/screen_kit.h"
 

@@ -1,7 +1,7 @@
 #include "viewer/core/scrolling.h"
 
-#include "viewer/core/issue_data.h"
 #include "viewer/core/page_display.h"
+#include "viewer/core/viewer_issue.h"
 #include "viewer/core/viewer_state.h"
 
 namespace {

@@ -1,8 +1,8 @@
 #include "viewer/launch/launch_list.h"
 
 #include "viewer/core/bars.h"
-#include "viewer/core/line_decoding.h"
 #include "viewer/core/page_display.h"
+#include "viewer/core/viewer_issue.h"
 #include "viewer/core/viewer_state.h"
 #include "viewer/launch/run_linked_program.h"
 #include "viewer/support/keyboard.h"
@@ -11,7 +11,6 @@
 
 namespace {
 
-constexpr int kFirstClosePosition = 4;  // the marker's "]" stands at position 4 or later
 constexpr uint8_t kPromptColourAttr = 0x4E;     // yellow on red
 constexpr uint8_t kSelectedColourAttr = 0x30;   // black on cyan
 constexpr uint8_t kMonoInverseAttr = 0x70;      // black on light grey
@@ -107,14 +106,6 @@ bool IsLinkLine(int n) {
   bool isRunLength = false;
   ShortString text = GetLineText(n, true, isRunLength);
   return !isRunLength && text.Length >= 2 && text[0] == '[' && text[1] == 'X';
-}
-
-uint8_t LinkPrefixLength(const ShortString& text) {
-  if (text.Length < 2 || text[0] != '[' || text[1] != 'X') return 0;
-  for (int position = kFirstClosePosition; position <= text.Length; ++position)
-    if (text[position - 1] == ']') return static_cast<uint8_t>(position);
-  // No closing bracket: the whole text is marker (a byte cannot say 256).
-  return static_cast<uint8_t>(text.Length < 255 ? text.Length + 1 : 255);
 }
 
 void ChooseProgram() {

@@ -3,7 +3,7 @@
 #include "pc/crt/crt.h"
 #include "viewer/core/bars.h"
 #include "viewer/core/colours.h"
-#include "viewer/core/issue_data.h"
+#include "viewer/core/viewer_issue.h"
 #include "viewer/core/viewer_state.h"
 #include "viewer/output/bottom_question.h"
 #include "viewer/output/prompt_line.h"

@@ -12,8 +12,8 @@
 
 #include "pc/dos/memory_block.h"
 #include "viewer/core/bars.h"
-#include "viewer/core/line_decoding.h"
 #include "viewer/core/page_display.h"
+#include "viewer/core/viewer_issue.h"
 #include "viewer/core/viewer_state.h"
 #include "viewer/output/bottom_question.h"
 #include "viewer/output/output_scope.h"

@@ -3,7 +3,8 @@
 #include "pc/ports.h"
 #include "pc/text/text_geometry.h"
 #include "pc/text/text_video.h"
-#include "viewer/support/screen_kit.h"
+
+ScreenKitState* Kit = nullptr;
 
 namespace {
 

@@ -6,8 +6,6 @@
 #include "viewer/support/cell_access.h"
 #include "viewer/support/fatal.h"
 
-ScreenKitState* Kit = nullptr;
-
 namespace {
 
 constexpr uint8_t Blank = 0x20;

@@ -13,16 +13,6 @@
 
 #include "viewer/support/short_string.h"
 
-struct ScreenKitState {
-  uint16_t ScreenSeg;  // B000h on a monochrome screen, B800h otherwise; set once
-  bool SnowCheck;      // a CGA: every cell access waits for a retrace first
-};
-
-extern ScreenKitState* Kit;
-
-constexpr uint16_t MonoScreenSeg = 0xB000;
-constexpr uint16_t ColourScreenSeg = 0xB800;
-
 // Frame kinds of DrawFrame; any other value draws every piece with that character.
 constexpr uint16_t FrameBlank = 0;
 constexpr uint16_t FrameSingle = 1;

@@ -120,36 +120,55 @@ void ReleaseMediumFromKernel() {
   pc::dos::terminate_now(code);
 }
 
-// The swap-out: false when the memory could not be copied (the viewer is
-// untouched).
-bool CopyOutToEms() {
+// Copies the Remaining bytes above the boundary to the EMS pages (`out`) or
+// back from them, one page at a time through the page frame; false at the
+// first page that cannot be mapped. The caller saves and restores the mapping.
+bool CopyThroughEms(bool out) {
   uint8_t* frame = pc::ems_frame(Kernel->FrameCopy);
-  EmsCall(0x47, Kernel->HandleCopy);
   for (uint32_t n = 0; Kernel->Remaining != 0; ++n) {
-    if (!frame || EmsCall(0x44, Kernel->HandleCopy, static_cast<uint16_t>(n), 0) != pc::kEmsOk) {
-      EmsCall(0x48, Kernel->HandleCopy);
+    if (!frame || EmsCall(0x44, Kernel->HandleCopy, static_cast<uint16_t>(n), 0) != pc::kEmsOk)
       return false;
-    }
     uint32_t chunk = Kernel->Remaining < kEmsCopyChunk ? Kernel->Remaining : kEmsCopyChunk;
     Kernel->Remaining -= chunk;
-    std::memcpy(frame, SwapBoundary() + n * kEmsCopyChunk, chunk);
+    uint8_t* memory = SwapBoundary() + n * kEmsCopyChunk;
+    if (out) std::memcpy(frame, memory, chunk);
+    else std::memcpy(memory, frame, chunk);
   }
-  EmsCall(0x48, Kernel->HandleCopy);
-  Kernel->SwappedToEms = true;
   return true;
 }
 
-bool CopyOutToFile() {
+// Copies the Remaining bytes above the boundary to the swap file (`out`) or
+// back from it, from the file's start in chunks; false at the first seek,
+// read or write that fails or comes up short.
+bool CopyThroughFile(bool out) {
   uint32_t at;
-  if (pc::dos::seek_file(Kernel->FileHandleCopy, 0, pc::dos::kSeekFromStart, at) != pc::dos::kDosOk) return false;
+  if (pc::dos::seek_file(Kernel->FileHandleCopy, 0, pc::dos::kSeekFromStart, at) != pc::dos::kDosOk)
+    return false;
   for (uint32_t k = 0; Kernel->Remaining != 0; ++k) {
     uint32_t chunk = Kernel->Remaining < kFileCopyChunk ? Kernel->Remaining : kFileCopyChunk;
     Kernel->Remaining -= chunk;
     uint16_t done = 0;
-    uint16_t error = pc::dos::write_file(Kernel->FileHandleCopy, SwapBoundary() + k * kFileCopyChunk,
-                                         static_cast<uint16_t>(chunk), done);
+    uint8_t* memory = SwapBoundary() + k * kFileCopyChunk;
+    uint16_t count = static_cast<uint16_t>(chunk);
+    uint16_t error = out ? pc::dos::write_file(Kernel->FileHandleCopy, memory, count, done)
+                         : pc::dos::read_file(Kernel->FileHandleCopy, memory, count, done);
     if (error != pc::dos::kDosOk || done != chunk) return false;
   }
+  return true;
+}
+
+// The swap-out: false when the memory could not be copied (the viewer is
+// untouched).
+bool CopyOutToEms() {
+  EmsCall(0x47, Kernel->HandleCopy);
+  bool copied = CopyThroughEms(true);
+  EmsCall(0x48, Kernel->HandleCopy);
+  if (copied) Kernel->SwappedToEms = true;
+  return copied;
+}
+
+bool CopyOutToFile() {
+  if (!CopyThroughFile(true)) return false;
   Kernel->SwappedToEms = false;
   // Closing a duplicate brings the file's directory entry up to date.
   uint16_t duplicate;
@@ -159,29 +178,12 @@ bool CopyOutToFile() {
 }
 
 void CopyBackFromFile() {
-  uint32_t at;
-  if (pc::dos::seek_file(Kernel->FileHandleCopy, 0, pc::dos::kSeekFromStart, at) != pc::dos::kDosOk)
-    FailRestore(kExitSwapFileUnreadable);
-  for (uint32_t k = 0; Kernel->Remaining != 0; ++k) {
-    uint32_t chunk = Kernel->Remaining < kFileCopyChunk ? Kernel->Remaining : kFileCopyChunk;
-    Kernel->Remaining -= chunk;
-    uint16_t done = 0;
-    uint16_t error = pc::dos::read_file(Kernel->FileHandleCopy, SwapBoundary() + k * kFileCopyChunk,
-                                        static_cast<uint16_t>(chunk), done);
-    if (error != pc::dos::kDosOk || done != chunk) FailRestore(kExitSwapFileUnreadable);
-  }
+  if (!CopyThroughFile(false)) FailRestore(kExitSwapFileUnreadable);
 }
 
 void CopyBackFromEms() {
-  uint8_t* frame = pc::ems_frame(Kernel->FrameCopy);
   EmsCall(0x47, Kernel->HandleCopy);
-  for (uint32_t n = 0; Kernel->Remaining != 0; ++n) {
-    if (!frame || EmsCall(0x44, Kernel->HandleCopy, static_cast<uint16_t>(n), 0) != pc::kEmsOk)
-      FailRestore(kExitEmsPageUnmappable);
-    uint32_t chunk = Kernel->Remaining < kEmsCopyChunk ? Kernel->Remaining : kEmsCopyChunk;
-    Kernel->Remaining -= chunk;
-    std::memcpy(SwapBoundary() + n * kEmsCopyChunk, frame, chunk);
-  }
+  if (!CopyThroughEms(false)) FailRestore(kExitEmsPageUnmappable);
   EmsCall(0x48, Kernel->HandleCopy);
 }
 

@@ -7,7 +7,6 @@
 #include "tools/issue-builder/image_builder.h"
 #include "tools/issue-builder/image_dump.h"
 #include "tools/issue-builder/image_validator.h"
-#include "tools/issue-builder/image_view.h"
 #include "tools/issue-builder/issue_source.h"
 #include "viewer/core/issue_data.h"
 #include "viewer/core/line_decoding.h"
@@ -90,16 +89,17 @@ const char* FuzzIssueImage(const uint8_t* data, size_t size) {
   std::string dump = builder::DumpImage(image.data());
   if (dump.empty()) return "the dump is empty";
   if (!problems.empty()) return nullptr;
-  builder::IssueView view(image.data());
-  for (int n = 1; n <= LineCountN(); ++n) {
+  const IssueBlocks issue = BlocksOf(image.data());
+  for (int n = 1; n <= LineCountN(issue); ++n) {
     LineStart start;
-    if (!LocateLine(n, start)) return "an accepted image has a line that cannot be located";
-    LineScan scan = ScanLine(start.Block, start.Offset, DictionaryFlag() != 0, true, nullptr);
+    if (!LocateLine(issue, n, start)) return "an accepted image has a line that cannot be located";
+    LineScan scan = ScanLine(start.Block, start.Offset, DictionaryFlag(issue) != 0, true, nullptr);
     if (!scan.Terminated) return "an accepted image has a line without its 0Dh";
     if (scan.FullLength > 255) return "an accepted image has a line longer than 255";
   }
-  for (int i = 1; i <= SectionCount(); ++i)
-    if (SectionStart(i) < 1 || SectionStart(i) > LineCountN()) return "an accepted image has a section outside";
+  for (int i = 1; i <= SectionCount(issue); ++i)
+    if (SectionStart(issue, i) < 1 || SectionStart(issue, i) > LineCountN(issue))
+      return "an accepted image has a section outside";
   return nullptr;
 }
 

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "tests/tools/issue-builder/builder_test_support.h"
-#include "tools/issue-builder/image_view.h"
 #include "viewer/core/line_decoding.h"
 
 namespace {
@@ -24,20 +23,20 @@ TEST(BuildImage, FillsTheFirstBlockWithTheLinesThatFit) {
   for (int i = 0; i < 256; ++i) body += BoxLine(static_cast<char>('a' + i % 26)) + "\n";
   builder_test::BuildResult r = Build(WithHeader(body));
   ASSERT_TRUE(r.ok) << r.Messages();
-  builder::IssueView view(r.image.data());
+  const IssueBlocks issue = BlocksOf(r.image.data());
   // 253 lines of 254 bytes fill 64,262 bytes; a 254th would not fit.
-  EXPECT_EQ(BlockEnd1(), 253);
-  EXPECT_EQ(LineCountN(), 256);
-  EXPECT_EQ(BlockEndEntry(2), 256);
-  for (int i = 3; i <= 7; ++i) EXPECT_EQ(BlockEndEntry(i), 0);
-  EXPECT_EQ(LineOffset(1), 0);
-  EXPECT_EQ(LineOffset(253), 252 * 254);
-  EXPECT_EQ(LineOffset(254), 0);
-  EXPECT_EQ(LineOffset(255), 254);
-  EXPECT_EQ(AsString(GetLineText(253, false)).substr(249), "sss");  // line 253: 'a' + 252 % 26
-  EXPECT_EQ(AsString(GetLineText(254, false)).substr(249), "ttt");
-  for (int i = 253 * 254; i < kTextBlockSize; ++i) ASSERT_EQ(Issue->Text1[i], 0x20) << i;
-  for (int i = 3 * 254; i < kTextBlockSize; ++i) ASSERT_EQ(Issue->Text2[i], 0x20) << i;
+  EXPECT_EQ(BlockEnd1(issue), 253);
+  EXPECT_EQ(LineCountN(issue), 256);
+  EXPECT_EQ(BlockEndEntry(issue, 2), 256);
+  for (int i = 3; i <= 7; ++i) EXPECT_EQ(BlockEndEntry(issue, i), 0);
+  EXPECT_EQ(LineOffset(issue, 1), 0);
+  EXPECT_EQ(LineOffset(issue, 253), 252 * 254);
+  EXPECT_EQ(LineOffset(issue, 254), 0);
+  EXPECT_EQ(LineOffset(issue, 255), 254);
+  EXPECT_EQ(AsString(GetLineText(issue, 253, false)).substr(249), "sss");  // line 253: 'a' + 252 % 26
+  EXPECT_EQ(AsString(GetLineText(issue, 254, false)).substr(249), "ttt");
+  for (int i = 253 * 254; i < kTextBlockSize; ++i) ASSERT_EQ(issue.Text1[i], 0x20) << i;
+  for (int i = 3 * 254; i < kTextBlockSize; ++i) ASSERT_EQ(issue.Text2[i], 0x20) << i;
 }
 
 TEST(BuildImage, WritesTheHeaderAndFillsUnusedBytes) {
@@ -46,30 +45,30 @@ TEST(BuildImage, WritesTheHeaderAndFillsUnusedBytes) {
       ".menu-header Head\n.info Info one\n.info Info two\n"
       ".section One\nfirst\n.section Two\nsecond\nthird\n");
   ASSERT_TRUE(r.ok) << r.Messages();
-  builder::IssueView view(r.image.data());
+  const IssueBlocks issue = BlocksOf(r.image.data());
   const uint8_t* index = r.image.data();
-  EXPECT_EQ(BlockCount(), 2);
-  EXPECT_EQ(LeftMargin(), 6);
-  EXPECT_EQ(ColourSchemeByte(), 3);
-  EXPECT_TRUE(EqualText(IssueTitle(), "Mode 13h"));
+  EXPECT_EQ(BlockCount(issue), 2);
+  EXPECT_EQ(LeftMargin(issue), 6);
+  EXPECT_EQ(ColourSchemeByte(issue), 3);
+  EXPECT_TRUE(EqualText(IssueTitle(issue), "Mode 13h"));
   EXPECT_EQ(index[kTitleOffset + 1 + 8], 'I') << "unused title bytes are I";
-  EXPECT_EQ(MenuHeaderCount(), 1);
-  EXPECT_TRUE(EqualText(MenuHeaderLine(1), "Head"));
+  EXPECT_EQ(MenuHeaderCount(issue), 1);
+  EXPECT_TRUE(EqualText(MenuHeaderLine(issue, 1), "Head"));
   EXPECT_EQ(index[kMenuHeaderOffset + 41], 'I') << "unused header slots are I";
-  EXPECT_EQ(MenuStyle(), 21);
-  EXPECT_EQ(MenuEntryCount(), 2);
-  EXPECT_TRUE(EqualText(MenuTitle(2), "Two"));
-  EXPECT_EQ(SectionCount(), 2);
-  EXPECT_EQ(SectionStart(1), 1);
-  EXPECT_EQ(SectionStart(2), 2);
+  EXPECT_EQ(MenuStyle(issue), 21);
+  EXPECT_EQ(MenuEntryCount(issue), 2);
+  EXPECT_TRUE(EqualText(MenuTitle(issue, 2), "Two"));
+  EXPECT_EQ(SectionCount(issue), 2);
+  EXPECT_EQ(SectionStart(issue, 1), 1);
+  EXPECT_EQ(SectionStart(issue, 2), 2);
   EXPECT_EQ(index[kSectionTableOffset + 4], 'I');
-  EXPECT_EQ(DictionaryFlag(), 0);
-  EXPECT_EQ(InfoLineCount(), 2);
-  EXPECT_TRUE(EqualText(InfoLine(2), "Info two"));
-  EXPECT_EQ(OutputOptions(), 2);
+  EXPECT_EQ(DictionaryFlag(issue), 0);
+  EXPECT_EQ(InfoLineCount(issue), 2);
+  EXPECT_TRUE(EqualText(InfoLine(issue, 2), "Info two"));
+  EXPECT_EQ(OutputOptions(issue), 2);
   EXPECT_EQ(index[kLineTableOffset + 2 * 3], 'I') << "unused line table slots are I";
   for (int i = 0; i < kReservedBytes; ++i) EXPECT_EQ(index[kReservedOffset + i], 0);
-  EXPECT_EQ(AsString(GetLineText(3, false)), "third");
+  EXPECT_EQ(AsString(GetLineText(issue, 3, false)), "third");
 }
 
 }  // namespace

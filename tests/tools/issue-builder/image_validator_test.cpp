@@ -6,7 +6,6 @@
 #include <functional>
 
 #include "tests/tools/issue-builder/builder_test_support.h"
-#include "tools/issue-builder/image_view.h"
 
 namespace {
 

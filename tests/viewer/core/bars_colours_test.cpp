@@ -5,9 +5,9 @@
 
 #include "tests/viewer/core/viewer_fixture.h"
 #include "viewer/core/colours.h"
-#include "viewer/core/issue_data.h"
 #include "viewer/core/main_loop.h"
 #include "viewer/core/scrolling.h"
+#include "viewer/core/viewer_issue.h"
 #include "viewer/core/writing.h"
 
 namespace {

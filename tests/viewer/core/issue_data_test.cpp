@@ -32,40 +32,43 @@ TEST(IssueData, HeaderFieldsReadTheirOffsets) {
   PutString<58>(f, 36355 + 59, "second info");
   f.Index(36945) = 2;
 
-  EXPECT_EQ(LeftMargin(), 8);
-  EXPECT_EQ(ColourSchemeByte(), 5);
-  EXPECT_TRUE(EqualText(IssueTitle(), "Graphics issue"));
-  EXPECT_EQ(MenuHeaderCount(), 2);
-  EXPECT_TRUE(EqualText(MenuHeaderLine(1), "first header"));
-  EXPECT_TRUE(EqualText(MenuHeaderLine(2), "second header"));
-  EXPECT_EQ(MenuStyle(), 37);
-  EXPECT_EQ(MenuEntryCount(), 2);
-  EXPECT_TRUE(EqualText(MenuTitle(2), "Plasma"));
-  EXPECT_EQ(SectionCount(), 2);
-  EXPECT_EQ(SectionStart(1), 1);
-  EXPECT_EQ(SectionStart(2), 40);
-  EXPECT_EQ(InfoLineCount(), 1);
-  EXPECT_TRUE(EqualText(InfoLine(2), "second info"));
-  EXPECT_EQ(OutputOptions(), 2);
-  EXPECT_EQ(DictionaryFlag(), 1);
+  const IssueBlocks issue = f.Blocks();
+  EXPECT_EQ(LeftMargin(issue), 8);
+  EXPECT_EQ(ColourSchemeByte(issue), 5);
+  EXPECT_TRUE(EqualText(IssueTitle(issue), "Graphics issue"));
+  EXPECT_EQ(MenuHeaderCount(issue), 2);
+  EXPECT_TRUE(EqualText(MenuHeaderLine(issue, 1), "first header"));
+  EXPECT_TRUE(EqualText(MenuHeaderLine(issue, 2), "second header"));
+  EXPECT_EQ(MenuStyle(issue), 37);
+  EXPECT_EQ(MenuEntryCount(issue), 2);
+  EXPECT_TRUE(EqualText(MenuTitle(issue, 2), "Plasma"));
+  EXPECT_EQ(SectionCount(issue), 2);
+  EXPECT_EQ(SectionStart(issue, 1), 1);
+  EXPECT_EQ(SectionStart(issue, 2), 40);
+  EXPECT_EQ(InfoLineCount(issue), 1);
+  EXPECT_TRUE(EqualText(InfoLine(issue, 2), "second info"));
+  EXPECT_EQ(OutputOptions(issue), 2);
+  EXPECT_EQ(DictionaryFlag(issue), 1);
 }
 
 TEST(IssueData, WritableFieldsChangeTheImageInMemory) {
   IssueFixture f;
   PutString<40>(f, 160 + 41, "Menu");
-  ColourSchemeByte() = 12;
-  MenuStyle() = 1;
-  AppendText(MenuTitle(2), "  ");
+  ColourSchemeByte(f.Image()) = 12;
+  MenuStyle(f.Image()) = 1;
+  AppendText(MenuTitle(f.Image(), 2), "  ");
   EXPECT_EQ(f.Index(kColourSchemeOffset), 12);
   EXPECT_EQ(f.Index(kMenuStyleOffset), 1);
   EXPECT_EQ(f.Index(160 + 41), 6);
-  EXPECT_TRUE(EqualText(MenuTitle(2), "Menu  "));
+  EXPECT_TRUE(EqualText(MenuTitle(f.Blocks(), 2), "Menu  "));
 }
 
 TEST(IssueData, StringCopiesNeverExceedTheirCapacity) {
   IssueFixture f;
-  f.Index(kTitleOffset) = 200;  // a damaged length byte
-  EXPECT_EQ(IssueTitle().Length, kTitleCapacity);
+  f.Index(kTitleOffset) = 200;  // damaged length bytes
+  f.Index(kMenuEntryOffset) = 90;
+  EXPECT_EQ(IssueTitle(f.Blocks()).Length, kTitleCapacity);
+  EXPECT_EQ(MenuTitle(f.Blocks(), 1).Length, kMenuTextCapacity);
 }
 
 TEST(IssueData, LinesAreFoundInTheBlockOfTheirNumber) {
@@ -74,17 +77,30 @@ TEST(IssueData, LinesAreFoundInTheBlockOfTheirNumber) {
   int t = f.AddText("last of the first block");
   f.StartSecondBlock();
   int next = f.AddText("first of the second");
-  EXPECT_EQ(BlockEnd1(), t);
-  EXPECT_EQ(LineCountN(), next);
-  EXPECT_EQ(SelectBlock(t), Issue->Text1);
-  EXPECT_EQ(SelectBlock(next), Issue->Text2);
-  EXPECT_EQ(LineOffset(next), 0);
+  const IssueBlocks issue = f.Blocks();
+  EXPECT_EQ(BlockEnd1(issue), t);
+  EXPECT_EQ(LineCountN(issue), next);
+  EXPECT_EQ(SelectBlock(issue, t), f.Block(1));
+  EXPECT_EQ(SelectBlock(issue, next), f.Block(2));
+  EXPECT_EQ(LineOffset(issue, next), 0);
   LineStart start;
-  ASSERT_TRUE(LocateLine(t, start));
-  EXPECT_EQ(start.Block, Issue->Text1);
+  ASSERT_TRUE(LocateLine(issue, t, start));
+  EXPECT_EQ(start.Block, f.Block(1));
   EXPECT_EQ(start.Offset, 4);
-  EXPECT_FALSE(LocateLine(next + 1, start));
-  EXPECT_FALSE(LocateLine(0, start));
+  EXPECT_FALSE(LocateLine(issue, next + 1, start));
+  EXPECT_FALSE(LocateLine(issue, 0, start));
+}
+
+// The builder hands the readers its image as one run of bytes.
+TEST(IssueData, AnImageHeldAsBytesReadsAsTheThreeBlocks) {
+  std::vector<uint8_t> bytes(kIssueImageSize, 0);
+  bytes[kLineCountOffset] = 7;
+  bytes[kIndexBlockSize] = 'a';
+  bytes[kIndexBlockSize + kTextBlockSize] = 'b';
+  const IssueBlocks issue = BlocksOf(bytes.data());
+  EXPECT_EQ(LineCountN(issue), 7);
+  EXPECT_EQ(issue.Text1[0], 'a');
+  EXPECT_EQ(issue.Text2[0], 'b');
 }
 
 TEST(IssueData, DictionaryHoldsTheTableInCodeOrder) {

@@ -1,6 +1,5 @@
-// A hand-made issue for the tests: an image of its own, lines appended as
-// raw stored bytes, and the viewer's Issue pointer aimed at it for as long as
-// the fixture lives.
+// A hand-made issue for the tests: an image of its own, with lines appended
+// as raw stored bytes, for the readers to be handed.
 #pragma once
 
 #include <cstring>
@@ -11,7 +10,7 @@
 
 class IssueFixture {
  public:
-  explicit IssueFixture(bool dictionary = true) : image_(new IssueImage), saved_(Issue) {
+  explicit IssueFixture(bool dictionary = true) : image_(new IssueImage) {
     std::memset(image_->Index, kUnusedFill, sizeof image_->Index);
     std::memset(image_->Text1, kBlockPadding, sizeof image_->Text1);
     std::memset(image_->Text2, kBlockPadding, sizeof image_->Text2);
@@ -20,11 +19,12 @@ class IssueFixture {
     Word(kBlockEndOffset, 0);
     Word(kBlockEndOffset + 2, 0);
     Word(kLineCountOffset, 0);
-    Issue = image_.get();
   }
-  ~IssueFixture() { Issue = saved_; }
   IssueFixture(const IssueFixture&) = delete;
   IssueFixture& operator=(const IssueFixture&) = delete;
+
+  IssueImage& Image() { return *image_; }
+  IssueBlocks Blocks() const { return BlocksOf(*image_); }
 
   uint8_t& Index(int offset) { return image_->Index[offset]; }
   void Word(int offset, uint16_t value) {
@@ -63,7 +63,6 @@ class IssueFixture {
 
  private:
   std::unique_ptr<IssueImage> image_;
-  IssueImage* saved_;
   int used1_ = 0, used2_ = 0, lines_ = 0;
   bool inSecond_ = false;
 };

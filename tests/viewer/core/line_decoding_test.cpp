@@ -64,9 +64,9 @@ TEST(GetLineText, DecodesEveryByteMeaning) {
     IssueFixture f(c.dictionary);
     int n = f.AddLine(c.stored);
     bool runLength = !c.runLength;
-    EXPECT_EQ(AsString(GetLineText(n, false, runLength)), c.dropped) << c.name;
+    EXPECT_EQ(AsString(GetLineText(f.Blocks(), n, false, runLength)), c.dropped) << c.name;
     EXPECT_EQ(runLength, c.runLength) << c.name;
-    EXPECT_EQ(AsString(GetLineText(n, true)), c.kept) << c.name;
+    EXPECT_EQ(AsString(GetLineText(f.Blocks(), n, true)), c.kept) << c.name;
   }
 }
 
@@ -77,11 +77,11 @@ TEST(GetLineText, CutsAt255Characters) {
   codes.push_back(0x0D);
   int dictionary = f.AddLine(codes);
   int runs = f.AddLine({0x00, 'a', 200, 'b', 200, 0x0D});
-  EXPECT_EQ(GetLineText(tabs, false).Length, 255);
-  ShortString text = GetLineText(dictionary, false);
+  EXPECT_EQ(GetLineText(f.Blocks(), tabs, false).Length, 255);
+  ShortString text = GetLineText(f.Blocks(), dictionary, false);
   EXPECT_EQ(text.Length, 255);
   EXPECT_EQ(AsString(text).substr(0, 12), " will  will ");
-  EXPECT_EQ(AsString(GetLineText(runs, false)), std::string(200, 'a') + std::string(55, 'b'));
+  EXPECT_EQ(AsString(GetLineText(f.Blocks(), runs, false)), std::string(200, 'a') + std::string(55, 'b'));
 }
 
 TEST(GetLineText, ReadsLinesTAndTPlusOneFromTheirBlocks) {
@@ -91,13 +91,13 @@ TEST(GetLineText, ReadsLinesTAndTPlusOneFromTheirBlocks) {
   f.StartSecondBlock();
   int next = f.AddText("start of block two");
   int last = f.AddText("");
-  EXPECT_EQ(AsString(GetLineText(t, false)), "end of block one");
-  EXPECT_EQ(AsString(GetLineText(next, false)), "start of block two");
-  EXPECT_EQ(AsString(GetLineText(last, false)), "");
+  EXPECT_EQ(AsString(GetLineText(f.Blocks(), t, false)), "end of block one");
+  EXPECT_EQ(AsString(GetLineText(f.Blocks(), next, false)), "start of block two");
+  EXPECT_EQ(AsString(GetLineText(f.Blocks(), last, false)), "");
   bool runLength = true;
-  EXPECT_EQ(GetLineText(last + 1, true, runLength).Length, 0) << "N + 1 is no line";
+  EXPECT_EQ(GetLineText(f.Blocks(), last + 1, true, runLength).Length, 0) << "N + 1 is no line";
   EXPECT_FALSE(runLength);
-  EXPECT_EQ(GetLineText(60000, true).Length, 0);
+  EXPECT_EQ(GetLineText(f.Blocks(), 60000, true).Length, 0);
 }
 
 TEST(ReadRun, ReadsOneRunAndCountsItsBytes) {
@@ -194,11 +194,24 @@ TEST(ScanLine, ReportsTheFullLengthAndTheEnd) {
   IssueFixture f;
   int n = f.AddLine(Stored(std::string(30, '\t')));
   LineStart start;
-  ASSERT_TRUE(LocateLine(n, start));
+  ASSERT_TRUE(LocateLine(f.Blocks(), n, start));
   LineScan scan = ScanLine(start.Block, start.Offset, true, false, nullptr);
   EXPECT_TRUE(scan.Terminated);
   EXPECT_EQ(scan.EndOffset, 30);
   EXPECT_EQ(scan.FullLength, 240);
+}
+
+TEST(LinkPrefixLength, MarkerLengths) {
+  struct Case {
+    const char* text;
+    int length;
+  } cases[] = {
+      {"[X:DEMO.EXE]rest", 12}, {"no marker", 0},  {"[x:demo]", 0}, {" [X:DEMO]", 0},
+      {"[X", 3},                {"[X]", 4},         {"[X:]]", 4},    {"[X:A]b]", 5},
+  };
+  for (const Case& c : cases) EXPECT_EQ(LinkPrefixLength(Str(c.text)), c.length) << c.text;
+  std::string unclosed = "[X" + std::string(253, 'a');
+  EXPECT_EQ(LinkPrefixLength(Str(unclosed.c_str())), 255);
 }
 
 }  // namespace

@@ -8,8 +8,8 @@
 #include "tests/support/machine_guard.h"
 #include "tests/viewer/core/viewer_fixture.h"
 #include "viewer/core/info_window.h"
-#include "viewer/core/issue_data.h"
 #include "viewer/core/video_setup.h"
+#include "viewer/core/viewer_issue.h"
 #include "viewer/output/search.h"
 #include "viewer/support/window_stack.h"
 

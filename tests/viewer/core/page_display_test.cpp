@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "tests/viewer/core/viewer_fixture.h"
-#include "viewer/core/line_decoding.h"
 #include "viewer/core/main_loop.h"
 #include "viewer/core/scrolling.h"
+#include "viewer/core/viewer_issue.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "tests/viewer/core/viewer_fixture.h"
-#include "viewer/core/issue_data.h"
 #include "viewer/core/main_loop.h"
+#include "viewer/core/viewer_issue.h"
 #include "pc/keyboard/key_names.h"
 
 namespace {

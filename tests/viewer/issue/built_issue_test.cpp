@@ -17,11 +17,10 @@
 #include "pc/host/headless/headless_host.h"
 #include "pc/text/text_video.h"
 #include "tests/support/machine_guard.h"
-#include "viewer/core/issue_data.h"
 #include "viewer/core/issue_loading.h"
-#include "viewer/core/line_decoding.h"
 #include "viewer/core/main_loop.h"
 #include "viewer/core/section_menu.h"
+#include "viewer/core/viewer_issue.h"
 #include "viewer/core/viewer_state.h"
 #include "viewer/launch/launch_list.h"
 #include "viewer/launch/program_exec.h"
@@ -107,16 +106,17 @@ class BuiltIssue : public ::testing::Test {
 };
 
 TEST_F(BuiltIssue, UsesBothTextBlocks) {
-  uint16_t t = BlockEnd1();
+  const IssueBlocks issue = BlocksOf(BoundIssue());
+  uint16_t t = BlockEnd1(issue);
   uint16_t n = LineCountN();
   ASSERT_LT(t, n) << "every line fits the first block";
-  EXPECT_EQ(LineOffset(t + 1), 0);
-  EXPECT_EQ(SelectBlock(t + 1), Issue->Text2);
+  EXPECT_EQ(LineOffset(issue, t + 1), 0);
+  EXPECT_EQ(SelectBlock(t + 1), issue.Text2);
   // The first block is filled as far as whole lines go: well past half.
-  LineScan last = ScanLine(Issue->Text1, LineOffset(t), DictionaryFlag() != 0, true, nullptr);
+  LineScan last = ScanLine(issue.Text1, LineOffset(issue, t), DictionaryFlag() != 0, true, nullptr);
   EXPECT_GT(last.EndOffset, kTextBlockSize - 300);
   // And the second holds a good part of the issue, not a stray line or two.
-  LineScan end = ScanLine(Issue->Text2, LineOffset(n), DictionaryFlag() != 0, true, nullptr);
+  LineScan end = ScanLine(issue.Text2, LineOffset(issue, n), DictionaryFlag() != 0, true, nullptr);
   EXPECT_GT(end.EndOffset, 4000);
 }
 

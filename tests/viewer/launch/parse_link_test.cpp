@@ -56,19 +56,6 @@ TEST(ParseLink, ArgumentTextIsCutAt81) {
   EXPECT_EQ(arguments.Length, 81);
 }
 
-TEST(LinkPrefixLength, MarkerLengths) {
-  struct Case {
-    const char* text;
-    int length;
-  } cases[] = {
-      {"[X:DEMO.EXE]rest", 12}, {"no marker", 0},  {"[x:demo]", 0}, {" [X:DEMO]", 0},
-      {"[X", 3},                {"[X]", 4},         {"[X:]]", 4},    {"[X:A]b]", 5},
-  };
-  for (const Case& c : cases) EXPECT_EQ(LinkPrefixLength(Str(c.text)), c.length) << c.text;
-  std::string unclosed = "[X" + std::string(253, 'a');
-  EXPECT_EQ(LinkPrefixLength(Str(unclosed.c_str())), 255);
-}
-
 TEST(IsLinkLine, OnlyLinesThatBeginWithTheMarker) {
   core_test::IssueText issue;
   issue.Line("[X:DEMO.EXE]A link")

@@ -7,6 +7,7 @@
 #include "pc/text/text_video.h"
 #include "tests/viewer/support/support_fixture.h"
 #include "viewer/support/blink_switch.h"
+#include "viewer/support/cell_access.h"
 #include "viewer/support/screen_kit.h"
 
 namespace {
