@@ -120,7 +120,7 @@ void run_terminal_host(benchmark::State& state, Case which) {
   settings.colours = state.range(0) == 0 ? pc::ColourDepth::Direct : pc::ColourDepth::Palette256;
   pc::MachineGuard guard(settings);
   BenchPty pty;
-  pc::TerminalHost* host = pc::make_terminal_host_on(pty.slave());
+  pc::TerminalHost* host = pc::make_terminal_host_on(pty.slave(), settings.colours);
   if (!host) {
     state.SkipWithError("no terminal host on the pty");
     return;

@@ -86,37 +86,59 @@ uint8_t ReadRun(const uint8_t* block, uint16_t& position, uint8_t kind, uint8_t 
 
 namespace {
 
-// Appends `count` copies of `ch`, counting what does not fit as well.
-void Emit(ShortString* text, LineScan& scan, uint8_t ch, int count) {
-  if (text) AppendRepeated(*text, ch, count);
-  scan.FullLength += count;
-}
+// Where a line's text goes while it is walked: the text (when wanted), cut
+// at its capacity, and the count of everything, cut or not. The length and
+// the count are locals during the walk; the text's bytes may alias anything,
+// so in the records they would be read again after every byte written.
+struct TextSink {
+  ShortString* text;
+  int length;
+  int fullLength;
+
+  TextSink(ShortString* t, const LineScan& scan) : text(t), length(t ? t->Length : 0), fullLength(scan.FullLength) {}
+
+  // Appends `count` copies of `ch`.
+  void Emit(uint8_t ch, int count) {
+    if (text)
+      for (int i = 0; i < count && length < ShortString::Cap(); ++i) text->Chars[length++] = ch;
+    fullLength += count;
+  }
+
+  void Finish(LineScan& scan) {
+    if (text) text->Length = static_cast<uint8_t>(length);
+    scan.FullLength = fullLength;
+  }
+};
 
 void ScanRuns(const uint8_t* block, int p, uint8_t kind, ShortString* text, LineScan& scan) {
   uint16_t position = static_cast<uint16_t>(p);
+  TextSink sink(text, scan);
   while (!AtLineEnd(block, position)) {
     RunState run;
     bool complete;
     ReadRun(block, position, kind, 0, run, complete);
     if (!complete) scan.RunCutShort = true;
-    Emit(text, scan, run.Char < 0x20 ? ' ' : run.Char, run.Count);
+    sink.Emit(run.Char < 0x20 ? ' ' : run.Char, run.Count);
   }
+  sink.Finish(scan);
   scan.EndOffset = position;
 }
 
 void ScanText(const uint8_t* block, int p, bool expandCodes, bool keepCodes, ShortString* text,
               LineScan& scan) {
+  TextSink sink(text, scan);
   for (; !AtLineEnd(block, p); ++p) {
     uint8_t b = block[p];
     if (b == kTab) {
-      Emit(text, scan, ' ', kTabWidth);
+      sink.Emit(' ', kTabWidth);
     } else if (expandCodes && IsDictionaryCode(b)) {
       const DictionaryString& entry = DictionaryEntry(b);
-      for (int i = 0; i < entry.Length; ++i) Emit(text, scan, entry.Chars[i], 1);
+      for (int i = 0; i < entry.Length; ++i) sink.Emit(entry.Chars[i], 1);
     } else if (!IsAttributeCode(b) || keepCodes) {
-      Emit(text, scan, b, 1);
+      sink.Emit(b, 1);
     }
   }
+  sink.Finish(scan);
   scan.EndOffset = static_cast<uint16_t>(p);
 }
 
