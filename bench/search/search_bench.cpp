@@ -61,6 +61,9 @@ void BM_SearchWholeIssue(benchmark::State& state) {
     Finder->RangeFirst = 1;
     Finder->RangeLast = Viewer->LineCount;
     Finder->ResumeLine = 1;
+    // The failure message's pause passes virtual time; a key far ahead keeps
+    // the headless host from taking the silence for a script used up.
+    if (pc::headless_host()->keys_left() == 0) pc::headless_host()->add_keys("+60000 Space");
     Search(true);  // asks nothing; ends with the failure message
   }
   state.counters["lines"] = Viewer->LineCount;
