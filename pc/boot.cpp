@@ -1,7 +1,9 @@
 #include "pc/boot.h"
 
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "pc/exit_chain.h"
 #include "pc/host/select_host.h"
@@ -31,8 +33,16 @@ void on_fatal(int sig) {
 }  // namespace
 
 void boot(int argc, char** argv) {
-  Machine* m = new Machine(settings_from_environment());  // lives as long as the process
-  m->program_name = argc > 0 && argv[0] ? argv[0] : "";
+  std::string program = argc > 0 && argv[0] ? argv[0] : "";
+  Settings settings;
+  std::string error;
+  if (!read_settings(settings, error)) {  // before anything touches the terminal
+    std::string name = program.substr(program.find_last_of('/') + 1);
+    std::fprintf(stderr, "%s: %s\n", name.empty() ? "program" : name.c_str(), error.c_str());
+    std::exit(2);
+  }
+  Machine* m = new Machine(settings);  // lives as long as the process
+  m->program_name = program;
   m->install_host(make_host(m->settings, m->program_name));
   set_host_restore(restore_host);
   install_signal_handlers();

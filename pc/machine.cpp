@@ -14,6 +14,7 @@ namespace {
 Machine* g_machine = nullptr;
 
 void bind_units(Machine* m) {
+  bind_settings(m ? &m->settings : nullptr);
   bind_text_video(m ? &m->text : nullptr);
   bind_video_bios(m ? &m->video : nullptr);
   bind_keyboard(m ? &m->keyboard : nullptr);

@@ -9,6 +9,9 @@ namespace pc {
 enum class Adapter { Mono, Cga, Ega, Vga };
 enum class Display { Auto, Terminal, Sdl, Headless };
 enum class ColourDepth { Guess, Direct, Palette256, Basic16, Basic8, Mono };
+// How saved text is written: by the locale (UTF-8 with LF in a UTF-8
+// locale, else CP437 with CR LF), or always one of the two.
+enum class SaveForm { Auto, Utf8, Cp437 };
 
 struct Settings {
   Adapter adapter = Adapter::Vga;      // VELLUM_ADAPTER: vga, ega, cga, mono
@@ -21,13 +24,20 @@ struct Settings {
   std::string swap_dir;                // VELLUM_SWAP_DIR, else XDG_RUNTIME_DIR, else TMPDIR or /tmp
   std::string printer;                 // VELLUM_PRINTER: device, file or |command
   bool printer_set = false;            // VELLUM_PRINTER given at all
+  SaveForm save = SaveForm::Auto;      // VELLUM_SAVE: utf8, cp437
+  bool mouse = true;                   // VELLUM_MOUSE: on, off
 };
 
-// Reads the environment. Unknown values fall back to the default with a
-// warning on standard error, since a typo must not stop a program.
-Settings settings_from_environment();
+// Reads the environment. False for a value a setting does not take, with
+// one line in `error` that names the setting, the value and what it takes;
+// a program stops on it before it touches the terminal.
+bool read_settings(Settings& settings, std::string& error);
 
 // Rows the text modes may have: 25, 43 or 50.
 bool valid_text_rows(int rows);
+
+// The settings of the running machine (the machine lends them).
+void bind_settings(const Settings* settings);
+const Settings& current_settings();
 
 }  // namespace pc
