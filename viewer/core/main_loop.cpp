@@ -102,6 +102,7 @@ void Dispatch(uint8_t key, bool extended) {
 }  // namespace
 
 void ShowQuitPrompt() {
+  ClearPromptRow(kQuitPromptAttr);
   CursorTo(1, Viewer->ScreenRows);
   pc::crt::set_text_attr(kQuitPromptAttr);
   WriteAtCursor(Str(kQuitPrompt));

@@ -23,6 +23,8 @@ void ClearStatusRow() {
   PutText(1, Viewer->ScreenRows, Viewer->NormalAttr, FillString(' ', pc::kTextColumns));
 }
 
+void ClearPromptRow(uint8_t attr) { PutText(1, Viewer->ScreenRows, attr, FillString(' ', pc::kTextColumns)); }
+
 ShortString NumberText(uint32_t number, uint8_t width) {
   char digits[12];
   int count = 0;

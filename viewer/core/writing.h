@@ -16,5 +16,9 @@ void WriteAtCursor(const ShortString& text);
 // The bottom row blank in NormalAttr.
 void ClearStatusRow();
 
+// The bottom row blank in `attr`: a prompt starts on a clean row, so no
+// status text is left standing behind it.
+void ClearPromptRow(uint8_t attr);
+
 // `number` right-aligned in `width` columns (wider when it needs more).
 ShortString NumberText(uint32_t number, uint8_t width);

@@ -11,6 +11,7 @@
 uint8_t UpperKey(uint8_t key) { return key >= 'a' && key <= 'z' ? static_cast<uint8_t>(key - 'a' + 'A') : key; }
 
 uint8_t AskBottomRowKey(const ShortString& question, const char* answers) {
+  ClearPromptRow(Viewer->PromptAttr);
   CursorTo(1, Viewer->ScreenRows);
   pc::crt::set_text_attr(Viewer->PromptAttr);
   WriteAtCursor(question);

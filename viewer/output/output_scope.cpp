@@ -5,6 +5,7 @@
 #include "viewer/core/colours.h"
 #include "viewer/core/viewer_issue.h"
 #include "viewer/core/viewer_state.h"
+#include "viewer/core/writing.h"
 #include "viewer/output/bottom_question.h"
 #include "viewer/output/prompt_line.h"
 #include "viewer/output/search.h"
@@ -40,6 +41,7 @@ void ShowErrorAndWaitEsc(const ShortString& message) {
   ShortString text = Str("  ");
   AppendString(text, Left(message, 80));
   AppendText(text, ".  Press Esc.  ");
+  ClearPromptRow(Viewer->PromptAttr);
   PutText(1, Viewer->ScreenRows, Viewer->PromptAttr, text);
   for (;;) {
     uint8_t key = WaitKey();

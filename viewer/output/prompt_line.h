@@ -22,5 +22,9 @@ void PromptLineStartUp();
 // normal attribute in use and the bars redrawn.
 void PromptLine(ShortString& result, const ShortString& prompt, const ShortString& start, uint8_t& exitKey);
 
+// The same for a file name: the field scrolls sideways, so that a path of up
+// to 255 characters can be typed, seen and edited.
+void PromptFileName(ShortString& result, const ShortString& prompt, const ShortString& start, uint8_t& exitKey);
+
 // True when the last bottom-row question was left with Esc.
 bool PromptCancelled();

@@ -186,7 +186,7 @@ void SaveToFile() {
   if (PromptCancelled()) return;
   ShortString name;
   uint8_t key;
-  PromptLine(name, Str("Filename to send to: "), Convert<255>(Saving->OutputFileName), key);
+  PromptFileName(name, Str("Filename to send to: "), Convert<255>(Saving->OutputFileName), key);
   Saving->OutputFileName = Convert<OutputNameCapacity>(name);
   if (PromptCancelled()) {
     DrawBars();

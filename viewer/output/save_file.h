@@ -8,7 +8,7 @@
 
 #include "viewer/support/short_string.h"
 
-constexpr int OutputNameCapacity = 80;
+constexpr int OutputNameCapacity = 255;
 constexpr int SaveBufferBytes = 1024;
 
 struct SaveState {

@@ -189,10 +189,11 @@ TEST(QuitPrompt, ShowsThePresetAnswerUnderTheCursor) {
   ViewerMachine viewer(IssueText().Numbered(30).Source());
   StartUp();
   ShowQuitPrompt();
-  EXPECT_EQ(pc::text_row(25).substr(0, 17), "  Quit? (Y/N) Y  ");
   EXPECT_EQ(core_test::AttrAt(1, 25), 0x07);
   EXPECT_EQ(core_test::AttrAt(17, 25), 0x07);
-  EXPECT_EQ(core_test::AttrAt(18, 25), Viewer->StatusAttr);
+  // The prompt clears the whole row: no status text is left behind it.
+  EXPECT_EQ(pc::text_row(25), "  Quit? (Y/N) Y");
+  EXPECT_EQ(core_test::AttrAt(80, 25), 0x07);
   uint8_t column, row, first, last;
   GetCursor(column, row, first, last);
   EXPECT_EQ(column, 15);
