@@ -122,9 +122,12 @@ int BuildFromSource(const Options& options) {
   if (!BuildImage(issue, image, diagnostics)) return FailWith(diagnostics);
   std::string error;
   if (!options.imageOut.empty() && !WriteFileAtomically(options.imageOut, image, 0644, error)) return Fail(error);
-  if (!options.output.empty() &&
-      !WriteViewer(FindTemplateViewer(options.templatePath), image, options.output, error))
-    return Fail(error);
+  if (!options.output.empty()) {
+    std::string templatePath;
+    if (!LocateTemplateViewer(options.templatePath, templatePath, error) ||
+        !WriteViewer(templatePath, image, options.output, error))
+      return Fail(error);
+  }
   if (!options.depfile.empty() && !WriteDepfile(options, issue, error)) return Fail(error);
   return 0;
 }
@@ -135,7 +138,10 @@ int BuildFromImage(const Options& options) {
   if (!LoadImageFile(options.imageIn, image, error)) return Fail(error);
   std::vector<ImageProblem> problems = ValidateImage(image.data());
   if (!problems.empty()) return FailWith(DescribeImageProblems(problems, options.imageIn, image.data()));
-  if (!WriteViewer(FindTemplateViewer(options.templatePath), image, options.output, error)) return Fail(error);
+  std::string templatePath;
+  if (!LocateTemplateViewer(options.templatePath, templatePath, error) ||
+      !WriteViewer(templatePath, image, options.output, error))
+    return Fail(error);
   return 0;
 }
 

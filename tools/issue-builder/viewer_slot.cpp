@@ -96,4 +96,16 @@ std::string FindTemplateViewer(const std::string& explicitPath) {
   return DirectoryOf(self) + "/vellum";
 }
 
+bool LocateTemplateViewer(const std::string& explicitPath, std::string& path, std::string& error) {
+  path = FindTemplateViewer(explicitPath);
+  if (::access(path.c_str(), F_OK) == 0) return true;
+  const char* fromEnvironment = std::getenv("VELLUM_TEMPLATE");
+  std::string where = !explicitPath.empty()                        ? "given with --template"
+                      : (fromEnvironment && *fromEnvironment) ? "named by VELLUM_TEMPLATE"
+                                                                   : "looked for beside vellum-build";
+  error = "no viewer to build on: " + path + " (" + where +
+          ") does not exist; point at one with --template VIEWER or VELLUM_TEMPLATE=VIEWER";
+  return false;
+}
+
 }  // namespace builder

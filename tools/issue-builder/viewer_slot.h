@@ -35,4 +35,8 @@ bool ReadViewerImage(const std::string& viewerPath, std::vector<uint8_t>& image,
 // environment's VELLUM_TEMPLATE, else `vellum` beside this program.
 std::string FindTemplateViewer(const std::string& explicitPath);
 
+// The same, false with a message when there is no file there: where it
+// looked and how to point it at a viewer.
+bool LocateTemplateViewer(const std::string& explicitPath, std::string& path, std::string& error);
+
 }  // namespace builder

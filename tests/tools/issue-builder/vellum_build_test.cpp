@@ -168,6 +168,33 @@ TEST_F(VellumBuild, FindsTheTemplateInTheEnvironmentOrBesideItself) {
   EXPECT_TRUE(Bytes(Path("v1")) == Bytes(Path("v2")));
 }
 
+// Without a viewer to build on it says where it looked and how to point it
+// at one, and writes nothing.
+TEST_F(VellumBuild, SaysWhereItLookedForTheViewer) {
+  Write("a.issue", kSource);
+  Write("code.c", "x\n");
+  std::vector<uint8_t> tool = Bytes(VELLUM_BUILD);
+  std::string error;
+  ASSERT_TRUE(builder::WriteFileAtomically(Path("vellum-build"), tool, 0755, error)) << error;
+  struct Case {
+    std::vector<std::string> extraArgs, env;
+    std::string where;
+  } cases[] = {
+      {{}, {}, Path("vellum") + " (looked for beside vellum-build)"},
+      {{}, {"VELLUM_TEMPLATE=" + Path("gone")}, Path("gone") + " (named by VELLUM_TEMPLATE)"},
+      {{"--template", Path("missing")}, {}, Path("missing") + " (given with --template)"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = {Path("vellum-build"), Path("a.issue"), "-o", Path("v")};
+    args.insert(args.end(), c.extraArgs.begin(), c.extraArgs.end());
+    RunResult r = Run(args, c.env);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find(c.where), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("--template VIEWER or VELLUM_TEMPLATE=VIEWER"), std::string::npos) << r.err;
+    EXPECT_FALSE(Exists(Path("v")));
+  }
+}
+
 TEST_F(VellumBuild, RefusesBrokenInputAndWritesNothing) {
   Write("broken.issue", ".title T\nok\nbad ~ here\n.colours 99\n[X:DEMO without its end\n");
   Write("good.issue", ".title T\ntext\n");
@@ -202,7 +229,7 @@ TEST_F(VellumBuild, RefusesBrokenInputAndWritesNothing) {
       {"template with two slots", {Path("good.issue"), "-o", Path("old"), "--template", Path("two-slots")},
        {"occurs 2 times"}},
       {"missing template", {Path("good.issue"), "-o", Path("old"), "--template", Path("nowhere")},
-       {Path("nowhere"), "cannot open"}},
+       {Path("nowhere"), "does not exist"}},
       {"extract from a viewer without an issue", {"--extract", probe, "-o", Path("old")}, {"carries no issue"}},
       {"missing source", {Path("nothing.issue"), "--image-out", Path("old")}, {"nothing.issue", "cannot open"}},
   };
