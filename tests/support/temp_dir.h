@@ -1,4 +1,6 @@
-// A fresh directory for one test, removed with everything in it afterwards.
+// A fresh directory for one test, removed with everything in it afterwards:
+// at the end of its scope, or, when the process ends inside the scope (a
+// death test's child calls exit), at the exit of the process that made it.
 #pragma once
 
 #include <sys/stat.h>
@@ -9,8 +11,50 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 namespace test_support {
+
+namespace detail {
+
+struct MadeDir {
+  std::string path;
+  pid_t maker;
+};
+
+inline std::vector<MadeDir>& made_dirs() {
+  static std::vector<MadeDir> dirs;
+  return dirs;
+}
+
+// A forked child holds a copy of its parent's list: it removes only what it
+// made itself.
+inline void remove_dirs_left_at_exit() {
+  std::error_code ignored;
+  for (const MadeDir& d : made_dirs())
+    if (d.maker == getpid()) std::filesystem::remove_all(d.path, ignored);
+}
+
+inline void note_made_dir(const std::string& path) {
+  static bool registered = false;
+  std::vector<MadeDir>& dirs = made_dirs();
+  if (!registered) {
+    registered = true;
+    std::atexit(remove_dirs_left_at_exit);
+  }
+  dirs.push_back({path, getpid()});
+}
+
+inline void forget_made_dir(const std::string& path) {
+  std::vector<MadeDir>& dirs = made_dirs();
+  for (size_t i = 0; i < dirs.size(); ++i)
+    if (dirs[i].path == path && dirs[i].maker == getpid()) {
+      dirs.erase(dirs.begin() + static_cast<long>(i));
+      return;
+    }
+}
+
+}  // namespace detail
 
 class TempDir {
  public:
@@ -18,10 +62,13 @@ class TempDir {
     char pattern[] = "/tmp/vellum-test-XXXXXX";
     const char* made = mkdtemp(pattern);
     path_ = made ? made : "";
+    if (made) detail::note_made_dir(path_);
   }
   ~TempDir() {
+    if (path_.empty()) return;
     std::error_code ignored;
     std::filesystem::remove_all(path_, ignored);
+    detail::forget_made_dir(path_);
   }
   TempDir(const TempDir&) = delete;
   TempDir& operator=(const TempDir&) = delete;
