@@ -1,24 +1,36 @@
-# The two commands of the README: `make run` and `make test`. Both install
-# what is missing, configure and build first.
+# The two commands of the README: `make run` and `make test`. `make run`
+# installs what running needs, builds the nine programs and vellum-build,
+# and opens the issue; `make test` installs the rest and builds and runs
+# everything.
 JOBS ?= $(shell nproc)
+PROGRAMS = vellum frontpic discfill hueroll glide1 glide2 glide3 glide4 plasma vellum-build
 
-.PHONY: all deps configure build run test test-sanitize bench clean
+.PHONY: all deps deps-run configure build programs run test test-sanitize bench deb clean
 
 all: build
 
-deps:
-	@scripts/install-deps
+deps-run:
+	@scripts/install-deps run
 
-build/build.ninja: | deps
+deps:
+	@scripts/install-deps test
+
+# Configured again whenever it runs, so a build first made by `make run`
+# finds the test libraries that `make test` installed.
+configure:
 	@cmake --preset default >/dev/null
 
-configure: build/build.ninja
+build/build.ninja:
+	@cmake --preset default >/dev/null
+
+programs: deps-run build/build.ninja
+	@cmake --build --preset default -j $(JOBS) --target $(PROGRAMS)
 
 build: deps configure
 	@cmake --build --preset default -j $(JOBS)
 
-run: build
-	@if [ -x build/bin/vellum ]; then exec build/bin/vellum; else exec build/bin/screen_test; fi
+run: programs
+	@exec build/bin/vellum
 
 test: build
 	@ctest --preset default -j $(JOBS)
@@ -31,6 +43,10 @@ test-sanitize: deps
 
 bench: build
 	@for b in build/bench/*; do if [ -f "$$b" ] && [ -x "$$b" ]; then echo "== $$b"; "$$b"; fi; done
+
+# An installable Debian package of the ten programs and the man pages.
+deb: deps configure programs
+	@cd build && cpack -G DEB >/dev/null && ls -1 "$$PWD"/vellum_*.deb
 
 clean:
 	rm -rf build build-sanitize
