@@ -21,6 +21,22 @@ namespace {
 
 unsigned long g_frames_shown = 0;
 
+// The largest 4:3 rectangle centred in a window of `width` x `height`
+// pixels: 320 x 200 shown as a 4:3 display showed it.
+SDL_Rect fit_four_to_three(int width, int height) {
+  SDL_Rect r;
+  if (width * 3 > height * 4) {
+    r.h = height;
+    r.w = height * 4 / 3;
+  } else {
+    r.w = width;
+    r.h = width * 3 / 4;
+  }
+  r.x = (width - r.w) / 2;
+  r.y = (height - r.h) / 2;
+  return r;
+}
+
 std::string window_title(std::string name) {
   size_t slash = name.rfind('/');
   if (slash != std::string::npos) name = name.substr(slash + 1);
@@ -59,6 +75,7 @@ class SdlHost : public Host {
 
  private:
   void close();
+  void toggle_full_screen();
   void show_picture();
   void handle(const SDL_Event& e);
   // Handles events for up to `timeout_ms` (-1: no limit), returning early
@@ -73,6 +90,8 @@ class SdlHost : public Host {
   std::vector<uint32_t> rgb_ = std::vector<uint32_t>(kFrameWidth * kFrameHeight);
   std::vector<uint32_t> shown_;  // the picture last sent to the window
   bool damaged_ = true;          // the window needs drawing whatever the picture
+  bool full_screen_ = false;     // Alt-Enter: over the whole display
+  SDL_Rect windowed_ = {0, 0, 960, 720};  // where the window was before
   bool visible_ = false;
   bool close_counted_ = false;   // a window close gave its Esc; its quit gives none
   // With vsync a present waits for the display: at most one picture per
@@ -125,7 +144,6 @@ bool SdlHost::open(const std::string& program, std::string* error) {
     close();
     return false;
   }
-  SDL_RenderSetLogicalSize(renderer_, 320, 240);  // 320 x 200 pixels at 4:3
   SDL_StartTextInput();
   return true;
 }
@@ -174,9 +192,15 @@ void SdlHost::show_picture() {
     }
     SDL_UnlockTexture(texture_);
   }
+  // The 4:3 viewport is worked out from the window's size at every frame:
+  // after a full-screen toggle without a window manager the size the
+  // renderer had cached no longer holds.
+  int width = 0, height = 0;
+  SDL_GetRendererOutputSize(renderer_, &width, &height);
+  SDL_Rect picture = fit_four_to_three(width, height);
+  SDL_RenderSetViewport(renderer_, nullptr);
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);
-  SDL_Rect picture = {0, 0, 320, 240};
   SDL_RenderCopy(renderer_, texture_, nullptr, &picture);
   uint64_t before = now_ms();
   SDL_RenderPresent(renderer_);
@@ -196,6 +220,28 @@ void SdlHost::present(const Picture& picture) {
     show_picture();
   }
   pump(0, false);
+}
+
+// Full screen is a borderless window over the whole display, set by size
+// and position: that holds with and without a window manager, where the
+// window manager's own full-screen state leaves the window as it was and
+// the renderer working from a size the window does not have.
+void SdlHost::toggle_full_screen() {
+  if (!full_screen_) {
+    SDL_Rect bounds;
+    if (SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(window_), &bounds) != 0) return;
+    SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+    SDL_GetWindowSize(window_, &windowed_.w, &windowed_.h);
+    SDL_SetWindowBordered(window_, SDL_FALSE);
+    SDL_SetWindowPosition(window_, bounds.x, bounds.y);
+    SDL_SetWindowSize(window_, bounds.w, bounds.h);
+  } else {
+    SDL_SetWindowBordered(window_, SDL_TRUE);
+    SDL_SetWindowSize(window_, windowed_.w, windowed_.h);
+    SDL_SetWindowPosition(window_, windowed_.x, windowed_.y);
+  }
+  full_screen_ = !full_screen_;
+  damaged_ = true;
 }
 
 void SdlHost::handle(const SDL_Event& e) {
@@ -219,8 +265,7 @@ void SdlHost::handle(const SDL_Event& e) {
     case SDL_KEYDOWN:
       if ((e.key.keysym.mod & KMOD_ALT) &&
           (e.key.keysym.scancode == SDL_SCANCODE_RETURN || e.key.keysym.scancode == SDL_SCANCODE_KP_ENTER)) {
-        bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
-        SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+        toggle_full_screen();
       } else if (sdl_special_key(e.key.keysym, key)) {
         push_key(key);
       }

@@ -19,23 +19,49 @@ sleep 1
 eval "$(xdotool getwindowgeometry --shell "$wid")"
 [ "$WIDTH" = 960 ] && [ "$HEIGHT" = 720 ] || fail "window is ${WIDTH}x${HEIGHT}, not 960x720"
 
-xwd -id "$wid" -silent >"$work/shot.xwd" || fail "no screenshot"
-convert "$work/shot.xwd" "$work/shot.png" || fail "screenshot not readable"
-
-# Column c of the frame is 3 window pixels wide; rows are 3.6 pixels high.
+# The frame fills the window's 4:3 viewport, centred: a frame pixel (c, r)
+# lies at the viewport's origin plus c * width / 320, r * height / 200.
+shoot() {
+  eval "$(xdotool getwindowgeometry --shell "$wid")"
+  xwd -id "$wid" -silent >"$work/shot.xwd" || fail "no screenshot"
+  convert "$work/shot.xwd" "$work/shot.png" || fail "screenshot not readable"
+  if [ $((WIDTH * 3)) -gt $((HEIGHT * 4)) ]; then
+    vh=$HEIGHT vw=$((HEIGHT * 4 / 3))
+  else
+    vw=$WIDTH vh=$((WIDTH * 3 / 4))
+  fi
+  vx=$(((WIDTH - vw) / 2)) vy=$(((HEIGHT - vh) / 2))
+}
 pixel() { convert "$work/shot.png" -format "%[hex:p{$1,$2}]" info: | cut -c1-6; }
 check() {  # frame column, frame row, expected RRGGBB, what
   local got
-  got=$(pixel $(($1 * 3 + 1)) $(($2 * 36 / 10 + 1)))
-  [ "$got" = "$3" ] || fail "$4: frame pixel ($1,$2) is $got, expected $3"
+  got=$(pixel $((vx + ($1 * vw + vw / 2) / 320)) $((vy + ($2 * vh + vh / 2) / 200)))
+  [ "$got" = "$3" ] || fail "$4 (${WIDTH}x${HEIGHT}): frame pixel ($1,$2) is $got, expected $3"
 }
-check 1 100 00FF00 "bar 1 (ramp entry 0, green)"
-check 64 100 FF0000 "bar 64 (pure red)"
-check 128 100 0000FF "bar 128 (pure blue)"
-check 192 100 00FF00 "bar 192 (back to green)"
-check 0 100 000000 "column 0"
-check 250 100 000000 "right of the band"
-check 100 199 000000 "bottom row"
+check_bars() {
+  check 1 100 00FF00 "bar 1 (ramp entry 0, green)"
+  check 64 100 FF0000 "bar 64 (pure red)"
+  check 128 100 0000FF "bar 128 (pure blue)"
+  check 192 100 00FF00 "bar 192 (back to green)"
+  check 0 100 000000 "column 0"
+  check 250 100 000000 "right of the band"
+  check 100 199 000000 "bottom row"
+}
+shoot
+check_bars
+
+# Alt-Enter fills the display and comes back, with no window manager to
+# help: the picture fills the 4:3 viewport each time.
+xdotool key --window "$wid" alt+Return
+sleep 1
+shoot
+[ "$WIDTH" = 1280 ] && [ "$HEIGHT" = 800 ] || fail "full screen is ${WIDTH}x${HEIGHT}, not the display's 1280x800"
+check_bars
+xdotool key --window "$wid" alt+Return
+sleep 1
+shoot
+[ "$WIDTH" = 960 ] && [ "$HEIGHT" = 720 ] || fail "back from full screen at ${WIDTH}x${HEIGHT}, not 960x720"
+check_bars
 
 xdotool key --window "$wid" x
 for _ in $(seq 1 50); do
