@@ -1,9 +1,9 @@
-// A search of the whole project issue for a text that is not in it (every
-// line decoded, folded and compared), beside the floor: a plain
-// case-insensitive scan of the same decoded text already held in memory.
+// A search of the whole project issue for a text that is not in it, beside
+// the floor: a table-folded scan of the same decoded text already held in
+// memory. The search's first run makes its folded copy of the text; the
+// figure is that of every search after it.
 #include <benchmark/benchmark.h>
 
-#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -70,23 +70,28 @@ void BM_SearchWholeIssue(benchmark::State& state) {
 }
 BENCHMARK(BM_SearchWholeIssue)->Unit(benchmark::kMicrosecond);
 
-// The floor: the decoded lines in memory, scanned with a plain fold-compare.
+// The floor: the decoded lines in memory, scanned with a table fold of
+// each byte against the upper-cased text, the plain way to do it.
 void BM_FloorScanOfDecodedText(benchmark::State& state) {
   Viewing v;
+  uint8_t upper[256];
+  for (int i = 0; i < 256; ++i) upper[i] = static_cast<uint8_t>(i >= 'a' && i <= 'z' ? i - 32 : i);
   std::vector<std::string> lines;
   for (int n = 1; n <= Viewer->LineCount; ++n) {
     ShortString s = GetLineText(n, false);
     lines.emplace_back(reinterpret_cast<const char*>(s.Chars), s.Length);
   }
-  const std::string needle = kMissing;
+  std::string needle = kMissing;
+  for (char& c : needle) c = static_cast<char>(upper[static_cast<uint8_t>(c)]);
   for (auto _ : state) {
     int found = 0;
     for (const std::string& line : lines) {
+      const uint8_t* s = reinterpret_cast<const uint8_t*>(line.data());
+      const uint8_t first = static_cast<uint8_t>(needle[0]);
       for (size_t i = 0; i + needle.size() <= line.size(); ++i) {
-        size_t k = 0;
-        while (k < needle.size() && std::toupper(static_cast<unsigned char>(line[i + k])) ==
-                                         std::toupper(static_cast<unsigned char>(needle[k])))
-          ++k;
+        if (upper[s[i]] != first) continue;
+        size_t k = 1;
+        while (k < needle.size() && upper[s[i + k]] == static_cast<uint8_t>(needle[k])) ++k;
         if (k == needle.size()) {
           ++found;
           break;

@@ -3,13 +3,18 @@
 namespace {
 
 IssueImage* Bound = nullptr;
+uint32_t Binding = 0;
 
 IssueBlocks Blocks() { return BlocksOf(*Bound); }
 
 }  // namespace
 
-void BindIssue(IssueImage& image) { Bound = &image; }
+void BindIssue(IssueImage& image) {
+  Bound = &image;
+  ++Binding;
+}
 IssueImage& BoundIssue() { return *Bound; }
+uint32_t IssueBinding() { return Binding; }
 
 uint8_t LeftMargin() { return LeftMargin(Blocks()); }
 uint8_t& ColourSchemeByte() { return ColourSchemeByte(*Bound); }

@@ -12,6 +12,9 @@
 
 void BindIssue(IssueImage& image);
 IssueImage& BoundIssue();
+// Goes up at every BindIssue: what is worked out from the issue's text once
+// (the search's folded copy) knows when it was made for another issue.
+uint32_t IssueBinding();
 
 uint8_t LeftMargin();
 uint8_t& ColourSchemeByte();  // rewritten in memory when the reader cycles the scheme

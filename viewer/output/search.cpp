@@ -14,6 +14,7 @@
 #include "viewer/core/viewer_state.h"
 #include "viewer/core/writing.h"
 #include "viewer/output/bottom_question.h"
+#include "viewer/output/folded_text.h"
 #include "viewer/output/prompt_line.h"
 #include "viewer/support/keyboard.h"
 #include "viewer/support/screen_kit.h"
@@ -29,15 +30,6 @@ constexpr int FailurePauseMs = 1500;
 constexpr int PollEveryLines = 80;
 constexpr uint8_t ProgressColumn = 13;
 constexpr uint8_t HitRow = 12;
-
-// "a".."z" to upper case, every other byte as it is.
-struct FoldTable {
-  uint8_t Upper[256];
-  constexpr FoldTable() : Upper() {
-    for (int i = 0; i < 256; ++i) Upper[i] = static_cast<uint8_t>(i >= 'a' && i <= 'z' ? i - 32 : i);
-  }
-};
-constexpr FoldTable Fold;
 
 const char* const FailureMessages[2][2] = {
     // [repeated][local]
@@ -144,10 +136,11 @@ bool RunSearch(bool repeat, bool& abandoned) {
       }
       ShowProgress(line);
     }
-    bool runLength = false;
-    ShortString text = GetLineText(static_cast<int>(line), false, runLength);
-    int position = FindFolded(text, Finder->UpperSearchText);
+    int position = FindInFolded(FoldedLineText(static_cast<int>(line)), Finder->UpperSearchText.Chars,
+                                Finder->UpperSearchText.Length);
     if (position > 0) {
+      bool runLength = false;
+      ShortString text = GetLineText(static_cast<int>(line), false, runLength);
       ShowHit(static_cast<uint16_t>(line), text, runLength, position);
       return true;
     }
