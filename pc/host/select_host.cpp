@@ -5,10 +5,10 @@
 
 #include "pc/exit_chain.h"
 #include "pc/host/headless/headless_host.h"
-#include "pc/host/sdl/sdl_host.h"
 #include "pc/host/switching/switching_host.h"
 #include "pc/host/terminal/terminal_host.h"
 #include "pc/host/termgfx/termgfx_host.h"
+#include "pc/host/window_module.h"
 
 namespace pc {
 namespace {
@@ -25,7 +25,7 @@ Host* make_graphics_host(const Settings& settings, const std::string& program) {
   Display display = settings.display;
   if (display == Display::Sdl || (display == Display::Auto && display_available())) {
     std::string error;
-    if (Host* sdl = make_sdl_host(program, &error)) return sdl;
+    if (Host* window = open_window_host(program, &error)) return window;
     if (display == Display::Sdl)
       std::fprintf(stderr, "%s: no SDL window (%s); using the terminal\n", shown_name(program), error.c_str());
   }

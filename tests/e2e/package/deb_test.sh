@@ -23,6 +23,7 @@ dpkg-deb -x "$deb" "$work/root" || fail "dpkg-deb -x"
 for program in vellum vellum-build frontpic discfill hueroll glide1 glide2 glide3 glide4 plasma; do
   [ -x "$work/root/usr/bin/$program" ] || fail "no /usr/bin/$program"
 done
+[ -f "$work/root/usr/lib/vellum/vellum-sdl.so" ] || fail "no window module in /usr/lib/vellum"
 for page in vellum.1 vellum-build.1; do
   [ -f "$work/root/usr/share/man/man1/$page" ] || fail "no man page $page"
 done
