@@ -1,0 +1,143 @@
+// Start to first screen and resident memory at the first screen: the viewer
+// beside less on the whole issue saved as text, both in a pseudo terminal of
+// 80 x 25 in the same run. The first screen counts as drawn at the last byte
+// before the program falls quiet for 200 ms. Prints the medians of 15 runs.
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "tools/issue-builder/image_builder.h"
+#include "tools/issue-builder/issue_source.h"
+#include "viewer/core/issue_data.h"
+#include "viewer/core/line_decoding.h"
+
+namespace {
+
+double now_ms() {
+  timespec t;
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return t.tv_sec * 1000.0 + t.tv_nsec / 1e6;
+}
+
+long resident_kb(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind("VmRSS:", 0) == 0) return std::atol(line.c_str() + 6);
+  return -1;
+}
+
+struct Sample {
+  double first_screen_ms;
+  long resident_kb;
+};
+
+// Runs `argv` on a fresh pty and takes its first screen.
+bool run_once(const std::vector<std::string>& argv, Sample& sample) {
+  winsize ws = {};
+  ws.ws_col = 80;
+  ws.ws_row = 25;
+  int master;
+  double start = now_ms();
+  pid_t pid = forkpty(&master, nullptr, nullptr, &ws);
+  if (pid < 0) return false;
+  if (pid == 0) {
+    setenv("TERM", "xterm-256color", 1);
+    std::vector<char*> args;
+    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    execv(args[0], args.data());
+    _exit(127);
+  }
+  double last_byte = start;
+  bool any = false;
+  char buffer[65536];
+  for (;;) {
+    pollfd p = {master, POLLIN, 0};
+    int ready = poll(&p, 1, 200);
+    if (ready <= 0) break;  // quiet: the first screen is there
+    ssize_t n = read(master, buffer, sizeof buffer);
+    if (n <= 0) break;
+    last_byte = now_ms();
+    any = true;
+  }
+  sample.first_screen_ms = last_byte - start;
+  sample.resident_kb = resident_kb(pid);
+  kill(pid, SIGKILL);
+  waitpid(pid, nullptr, 0);
+  close(master);
+  return any;
+}
+
+Sample median_of(const std::vector<std::string>& argv, int runs) {
+  std::vector<double> times;
+  std::vector<long> memory;
+  for (int i = 0; i < runs; ++i) {
+    Sample s;
+    if (!run_once(argv, s)) continue;
+    times.push_back(s.first_screen_ms);
+    memory.push_back(s.resident_kb);
+  }
+  if (times.empty()) return {-1, -1};
+  std::sort(times.begin(), times.end());
+  std::sort(memory.begin(), memory.end());
+  return {times[times.size() / 2], memory[memory.size() / 2]};
+}
+
+// The issue's whole text, one line a line, as a reader would page it in less.
+std::string write_issue_text() {
+  builder::IssueSource issue;
+  builder::Diagnostics diagnostics;
+  std::vector<uint8_t> image;
+  if (!builder::ReadIssueSource(VELLUM_ISSUE_PATH, issue, diagnostics) ||
+      !builder::BuildImage(issue, image, diagnostics))
+    return "";
+  IssueBlocks blocks = BlocksOf(image.data());
+  char path[] = "/tmp/vellum-startup-XXXXXX";
+  int fd = mkstemp(path);
+  if (fd < 0) return "";
+  std::string text;
+  for (int n = 1; n <= LineCountN(blocks); ++n) {
+    ShortString line = GetLineText(blocks, n, false);
+    text.append(reinterpret_cast<const char*>(line.Chars), line.Length);
+    text += '\n';
+  }
+  bool ok = write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+  close(fd);
+  return ok ? path : "";
+}
+
+}  // namespace
+
+int main() {
+  std::string text = write_issue_text();
+  if (text.empty()) {
+    std::fprintf(stderr, "startup_bench: the issue text could not be written\n");
+    return 1;
+  }
+  const int runs = 15;
+  Sample viewer = median_of({VELLUM_VIEWER}, runs);
+  Sample less = median_of({"/usr/bin/less", text}, runs);
+  unlink(text.c_str());
+  if (viewer.first_screen_ms < 0 || less.first_screen_ms < 0) {
+    std::fprintf(stderr, "startup_bench: a program did not start (is less installed?)\n");
+    return 1;
+  }
+  std::printf("%-34s %10s %10s %8s\n", "figure (median of 15)", "vellum", "less", "ratio");
+  std::printf("%-34s %10.1f %10.1f %7.2fx\n", "start to first screen, ms", viewer.first_screen_ms, less.first_screen_ms,
+              viewer.first_screen_ms / less.first_screen_ms);
+  std::printf("%-34s %10ld %10ld %7.2fx\n", "resident at first screen, kB", viewer.resident_kb, less.resident_kb,
+              static_cast<double>(viewer.resident_kb) / less.resident_kb);
+  return 0;
+}
