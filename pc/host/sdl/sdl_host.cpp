@@ -21,6 +21,8 @@ namespace {
 
 unsigned long g_frames_shown = 0;
 
+constexpr int kVgaFrameMs = 15;  // the VGA's 70 frames a second, rounded up
+
 // The largest 4:3 rectangle centred in a window of `width` x `height`
 // pixels: 320 x 200 shown as a 4:3 display showed it.
 SDL_Rect fit_four_to_three(int width, int height) {
@@ -88,17 +90,22 @@ class SdlHost : public Host {
   Picture picture_;              // the picture last handed over
   bool have_picture_ = false;
   std::vector<uint32_t> rgb_ = std::vector<uint32_t>(kFrameWidth * kFrameHeight);
-  std::vector<uint32_t> shown_;  // the picture last sent to the window
+  // The frame, colour registers and mask last sent to the window: a present
+  // with the same ones sends nothing.
+  std::vector<uint8_t> shown_frame_;
+  uint8_t shown_dac_[256][3] = {};
+  uint8_t shown_mask_ = 0;
   bool damaged_ = true;          // the window needs drawing whatever the picture
   bool full_screen_ = false;     // Alt-Enter: over the whole display
   SDL_Rect windowed_ = {0, 0, 960, 720};  // where the window was before
   bool visible_ = false;
   bool close_counted_ = false;   // a window close gave its Esc; its quit gives none
-  // With vsync a present waits for the display: at most one picture per
-  // refresh is sent (a later one is held back until due), and the time a
-  // present waited counts towards the delay that follows it, so that the
-  // programs' own pacing stays as written.
-  int refresh_interval_ms_ = 0;  // 0: no vsync
+  // At most one picture per refresh of the display is sent (a later one
+  // is held back until due); where the display does not say its rate, per
+  // frame of the VGA's 70 Hz. With vsync a present waits for the display,
+  // and the time it waited counts towards the delay that follows it, so
+  // that the programs' own pacing stays as written.
+  int refresh_interval_ms_ = kVgaFrameMs;
   bool held_back_ = false;
   uint64_t last_shown_ms_ = 0;
   uint64_t last_wait_ms_ = 0;
@@ -134,7 +141,7 @@ bool SdlHost::open(const std::string& program, std::string* error) {
   SDL_DisplayMode mode;
   bool knows_rate = SDL_GetWindowDisplayMode(window_, &mode) == 0 && mode.refresh_rate > 0;
   Uint32 flags = knows_rate ? SDL_RENDERER_PRESENTVSYNC : 0;
-  if (knows_rate) refresh_interval_ms_ = 1000 / mode.refresh_rate;
+  refresh_interval_ms_ = knows_rate ? 1000 / mode.refresh_rate : kVgaFrameMs;
   renderer_ = SDL_CreateRenderer(window_, -1, flags);
   if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
   if (renderer_) texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
@@ -181,10 +188,19 @@ void SdlHost::show_picture() {
   void* pixels = nullptr;
   int pitch = 0;
   if (!have_picture_ || !picture_.frame.pixels) return;
-  frame_to_rgb(picture_.frame.pixels, picture_.frame.dac, picture_.frame.pel_mask, rgb_.data());
-  if (rgb_ == shown_ && !damaged_) return;  // the same picture is still on the window
+  const FramePicture& f = picture_.frame;
+  bool same = !shown_frame_.empty() && f.pel_mask == shown_mask_ &&
+              std::memcmp(shown_frame_.data(), f.pixels, kFrameBytes) == 0 &&
+              std::memcmp(shown_dac_, f.dac, sizeof shown_dac_) == 0;
+  if (same && !damaged_) {  // the same picture is still on the window
+    held_back_ = false;
+    return;
+  }
   damaged_ = false;
-  shown_ = rgb_;
+  shown_frame_.assign(f.pixels, f.pixels + kFrameBytes);
+  std::memcpy(shown_dac_, f.dac, sizeof shown_dac_);
+  shown_mask_ = f.pel_mask;
+  frame_to_rgb(f.pixels, f.dac, f.pel_mask, rgb_.data());
   if (SDL_LockTexture(texture_, nullptr, &pixels, &pitch) == 0) {
     for (int y = 0; y < kFrameHeight; ++y) {
       uint32_t* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(pixels) + y * pitch);
@@ -214,7 +230,7 @@ void SdlHost::present(const Picture& picture) {
   picture_ = picture;
   have_picture_ = true;
   if (!visible_) return;
-  if (refresh_interval_ms_ > 0 && now_ms() - last_shown_ms_ < static_cast<uint64_t>(refresh_interval_ms_)) {
+  if (now_ms() - last_shown_ms_ < static_cast<uint64_t>(refresh_interval_ms_)) {
     held_back_ = true;
   } else {
     show_picture();
