@@ -40,10 +40,13 @@ class RecordingHost : public pc::HeadlessHost {
   std::vector<std::string> bottomRows;
 };
 
-inline pc::Settings WithPrinter(const std::string& printer) {
+// Saved text in CP437 with CR LF whatever the locale of the test run; the
+// tests of the UTF-8 form ask for it.
+inline pc::Settings WithPrinter(const std::string& printer, pc::SaveForm save = pc::SaveForm::Cp437) {
   pc::Settings s = core_test::Machine();
   s.printer = printer;
   s.printer_set = true;
+  s.save = save;
   return s;
 }
 
