@@ -20,6 +20,7 @@
 #include "viewer/core/page_display.h"
 #include "viewer/core/viewer_issue.h"
 #include "viewer/core/viewer_state.h"
+#include "viewer/core/writing.h"
 #include "viewer/output/bottom_question.h"
 #include "viewer/output/output_scope.h"
 #include "viewer/output/prompt_line.h"
@@ -195,6 +196,27 @@ bool LocaleIsUtf8() {
   return utf8;
 }
 
+// " Saved 412 lines to notes.txt (UTF-8, LF) ": a name too long for the
+// row keeps its end, the part that tells files apart.
+void ShowSaved(uint32_t lines, SavedForm form) {
+  ShortString head = Str(" Saved ");
+  AppendString(head, NumberText(lines, 1));
+  AppendText(head, lines == 1 ? " line to " : " lines to ");
+  ShortString tail = Str(" (");
+  AppendText(tail, SavedFormName(form));
+  AppendText(tail, form == SavedForm::Utf8 ? ", LF) " : ", CR LF) ");
+  ShortString name = Convert<255>(Saving->OutputFileName);
+  int room = 80 - head.Length - tail.Length;
+  if (name.Length > room) {
+    ShortString end = Str("...");
+    for (int i = name.Length - (room - 3); i < name.Length; ++i) Append(end, name[i]);
+    name = end;
+  }
+  AppendString(head, name);
+  AppendString(head, tail);
+  ShowStatusMessage(head);
+}
+
 // Esc: a new file goes again, a replacement leaves the old file as it was.
 void Abandon(OutputFile& f) {
   close(f.Fd);
@@ -312,4 +334,5 @@ void SaveToFile() {
     return;
   }
   DrawBars();
+  ShowSaved(lines, f.Form);
 }

@@ -23,7 +23,8 @@ extern SaveState* Saving;
 
 void SaveFileStartUp();
 
-// The key T.
+// The key T. A finished save says on the bottom row how many lines went to
+// which file, until the next key.
 void SaveToFile();
 
 enum class SavedForm : uint8_t { Cp437, Utf8 };

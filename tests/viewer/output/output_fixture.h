@@ -89,6 +89,18 @@ inline std::string ReadFile(const std::string& path) {
   return s.str();
 }
 
+// The bottom row of the screen as it is now, all 80 columns.
+inline std::string BottomRow() {
+  std::string row;
+  for (int column = 1; column <= 80; ++column) row += static_cast<char>(core_test::CharAt(column, Viewer->ScreenRows));
+  return row;
+}
+
+inline std::string Padded(std::string text) {
+  text.resize(80, ' ');
+  return text;
+}
+
 inline bool FileExists(const std::string& path) {
   struct stat st;
   return lstat(path.c_str(), &st) == 0;

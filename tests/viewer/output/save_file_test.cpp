@@ -10,15 +10,20 @@
 #include "pc/text/cp437.h"
 #include "tests/support/machine_guard.h"
 #include "tests/viewer/output/output_fixture.h"
+#include "viewer/core/bars.h"
+#include "viewer/core/main_loop.h"
 #include "viewer/output/output_scope.h"
 #include "viewer/output/prompt_line.h"
 #include "viewer/output/search.h"
+#include "viewer/support/keyboard.h"
 
 namespace {
 
 using core_test::IssueText;
+using output_test::BottomRow;
 using output_test::FileExists;
 using output_test::OutputMachine;
+using output_test::Padded;
 using output_test::ReadFile;
 using output_test::TempDir;
 using output_test::WithPrinter;
@@ -171,6 +176,36 @@ TEST(SavedForm, FollowsTheLocaleUnlessSet) {
   }
   if (old) setenv("LC_ALL", saved.c_str(), 1);
   else unsetenv("LC_ALL");
+}
+
+// The next key as the main loop takes it.
+void NextKey() {
+  uint8_t key = WaitKey();
+  HandleKey(key, Keyboard->KeyWasExtended);
+}
+
+// After a save the bottom row says what went where, in the status bar's
+// colours, through the rest of the key T; the next key brings the status bar
+// back.
+TEST(SaveToFile, SaysWhatWentWhereUntilTheNextKey) {
+  IssueText issue;
+  issue.Numbered(30).Line("-C-not saved");
+  for (pc::SaveForm form : {pc::SaveForm::Utf8, pc::SaveForm::Cp437}) {
+    OutputMachine m(issue.Source(), WithPrinter("/dev/null", form));
+    TempDir dir;
+    std::string out = dir.File("n.txt");
+    std::string statusBar = BottomRow();
+    m.Keys("T W");
+    m.Type(out);
+    m.Keys("Enter +10 Down");  // (keys typed during the save are dropped)
+    NextKey();
+    std::string said = form == pc::SaveForm::Utf8 ? " (UTF-8, LF) " : " (CP437, CR LF) ";
+    EXPECT_EQ(BottomRow(), Padded(" Saved 30 lines to " + out + said));
+    for (int column = 1; column <= 80; ++column) EXPECT_EQ(core_test::AttrAt(column, Viewer->ScreenRows), Viewer->StatusAttr);
+    NextKey();  // Down: the page moves and the status bar is back, with the new position
+    EXPECT_EQ(BottomRow().substr(13), statusBar.substr(13));
+    EXPECT_EQ(BottomRow().substr(0, 13), " L:   24  77%");
+  }
 }
 
 // Standard output of `vellum > FILE`: exactly what T writes for the whole
