@@ -32,7 +32,7 @@ void on_fatal(int sig) {
 
 }  // namespace
 
-void boot(int argc, char** argv) {
+void boot(int argc, char** argv, BootHost host) {
   std::string program = argc > 0 && argv[0] ? argv[0] : "";
   Settings settings;
   std::string error;
@@ -43,15 +43,19 @@ void boot(int argc, char** argv) {
   }
   Machine* m = new Machine(settings);  // lives as long as the process
   m->program_name = program;
-  m->install_host(make_host(m->settings, m->program_name));
+  if (host == BootHost::Headless)
+    m->install_host(make_headless_host(m->program_name));
+  else
+    m->install_host(make_host(m->settings, m->program_name, host == BootHost::KeysNeeded));
   set_host_restore(restore_host);
   install_signal_handlers();
   signal(SIGSEGV, on_fatal);
   signal(SIGBUS, on_fatal);
   signal(SIGABRT, on_fatal);
   std::atexit(finish_program);
-  // A program started by another one finds the screen as it was left.
-  if (!attach_shared_screen()) m->start_text_mode(m->settings.rows);
+  // A program started by another one finds the screen as it was left; one
+  // without a screen leaves that screen alone.
+  if (host == BootHost::Headless || !attach_shared_screen()) m->start_text_mode(m->settings.rows);
 }
 
 }  // namespace pc

@@ -10,6 +10,7 @@
 #include "viewer/issue/embedded_issue.h"
 #include "viewer/launch/program_exec.h"
 #include "viewer/output/output_startup.h"
+#include "viewer/output/text_output.h"
 #include "viewer/support/fatal.h"
 #include "viewer/support/start_up.h"
 #include "viewer/swap/swap_engine.h"
@@ -37,7 +38,13 @@ void BindSwapHooks() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  pc::boot(argc, argv);       // run time, console layer, host
+  if (IssueGoesToStandardOutput()) {  // a pipe or a file: the issue as text, no terminal
+    pc::boot(argc, argv, pc::BootHost::Headless);
+    TextOutputStartUp();
+    LoadEmbeddedIssue();
+    WriteIssueToStandardOutput();
+  }
+  pc::boot(argc, argv, pc::BootHost::KeysNeeded);  // run time, console layer, host
   OutputStartUp();            // the printer channel, then the output units' records
   SupportUnitsStartUp();      // screen kit, window stack, keyboard
   ViewerUnitStartUp(argc, argv);

@@ -42,7 +42,7 @@ Host* make_graphics_host(const Settings& settings, const std::string& program) {
 
 }  // namespace
 
-std::unique_ptr<Host> make_host(const Settings& settings, const std::string& name) {
+std::unique_ptr<Host> make_host(const Settings& settings, const std::string& name, bool keys_needed) {
   if (settings.display == Display::Headless) return std::make_unique<HeadlessHost>(settings.keys, name, true);
   Host* text = make_terminal_host(settings.colours);
   if (!text) {
@@ -51,11 +51,20 @@ std::unique_ptr<Host> make_host(const Settings& settings, const std::string& nam
                    shown_name(name));
       std::exit(1);
     }
+    if (keys_needed && settings.keys.empty()) {
+      std::fprintf(stderr, "%s: no terminal to read keys from (VELLUM_DISPLAY=headless with VELLUM_KEYS runs without one)\n",
+                   shown_name(name));
+      std::exit(2);
+    }
     // No terminal: keys come only from a script, if there is one.
     text = new HeadlessHost(settings.keys, name, !settings.keys.empty());
   }
   return std::make_unique<SwitchingHost>(std::unique_ptr<Host>(text),
                                          [settings, name] { return make_graphics_host(settings, name); });
+}
+
+std::unique_ptr<Host> make_headless_host(const std::string& program) {
+  return std::make_unique<HeadlessHost>(std::string(), program, true);
 }
 
 }  // namespace pc

@@ -12,7 +12,12 @@ namespace pc {
 // VELLUM_DISPLAY=headless stays headless; otherwise text modes go to the
 // terminal and mode 13h, at the first picture of it, to an SDL window when a
 // display is there (and allowed), else to terminal graphics. `program`
-// names the program in messages and window titles.
-std::unique_ptr<Host> make_host(const Settings& settings, const std::string& program);
+// names the program in messages and window titles. With no terminal, keys
+// come from the key script; when there is none and `keys_needed`, the
+// program stops with one line on standard error, exit status 2.
+std::unique_ptr<Host> make_host(const Settings& settings, const std::string& program, bool keys_needed = false);
+
+// A headless host without keys, for a program that shows nothing.
+std::unique_ptr<Host> make_headless_host(const std::string& program);
 
 }  // namespace pc

@@ -93,7 +93,7 @@ void printer_end_job();
 // Closes the channel (also run by the exit chain of a booted program).
 void close_lpt1();
 
-// The channel of the current machine (for tests).
+// The channel of the current machine: what it is, for messages and tests.
 PrinterState& printer_state();
 
 // True when `program` names an executable file, directly (with a "/") or

@@ -6,6 +6,7 @@
 #include "viewer/core/viewer_issue.h"
 #include "viewer/core/viewer_state.h"
 #include "viewer/core/writing.h"
+#include "viewer/support/keyboard.h"
 #include "viewer/support/screen_kit.h"
 
 namespace {
@@ -55,6 +56,7 @@ ShortString StatusBarText() {
 }
 
 void DrawBars() {
+  Viewer->StatusMessageShown = false;
   ShortString title;
   AppendString(title, IssueTitle());
   AppendRepeated(title, ' ', kTitleColumns - title.Length);
@@ -64,7 +66,23 @@ void DrawBars() {
   ShowPosition();
 }
 
+void ShowStatusMessage(const ShortString& text) {
+  ShortString row = Left(text, pc::kTextColumns);
+  AppendRepeated(row, ' ', pc::kTextColumns - row.Length);
+  PutText(1, Viewer->ScreenRows, Viewer->StatusAttr, row);
+  Viewer->StatusMessageShown = true;
+  Viewer->StatusMessageKeys = Keyboard->KeysRead;
+}
+
 void ShowPosition() {
+  bool keepMessage = false;
+  if (Viewer->StatusMessageShown) {
+    keepMessage = Keyboard->KeysRead == Viewer->StatusMessageKeys;
+    if (!keepMessage) {
+      Viewer->StatusMessageShown = false;
+      WriteCentred(1, pc::kTextColumns, Viewer->ScreenRows, Viewer->StatusAttr, StatusBarText());
+    }
+  }
   uint32_t lines = Viewer->LineCount;
   uint32_t last = Viewer->TopOffset + Viewer->ScreenRows - 2u;
   if (last > lines) last = lines;
@@ -73,7 +91,7 @@ void ShowPosition() {
   ShortString figures = NumberText(last, 5);
   AppendString(figures, NumberText(percent, 4));
   Append(figures, '%');
-  PutText(kPositionColumn, Viewer->ScreenRows, Viewer->StatusAttr, figures);
+  if (!keepMessage) PutText(kPositionColumn, Viewer->ScreenRows, Viewer->StatusAttr, figures);
 
   uint8_t entries = MenuEntryCount();
   if (entries == 0) return;

@@ -8,8 +8,15 @@
 void DrawBars();
 
 // The last shown line and its percentage on the status bar, and the
-// current section's title in the title bar.
+// current section's title in the title bar. While a status message is
+// shown and no key has been read since, the bottom row keeps the message;
+// after the next key the status bar comes back in its place.
 void ShowPosition();
+
+// `text` (cut to 80 columns, padded with blanks) on the bottom row in
+// StatusAttr, where it stays until the next key: what a command that ends
+// without a question tells the reader of its outcome.
+void ShowStatusMessage(const ShortString& text);
 
 // The 80 characters of the status bar for the output options.
 ShortString StatusBarText();

@@ -22,6 +22,11 @@ struct ViewerState {
   uint8_t ScreenRows;    // rows of the text screen
   uint8_t AdapterClass;  // 1 monochrome, 2 CGA, 3 EGA or VGA (blink_switch.h)
 
+  // A message in the status bar's place (bars.h), and the key count when
+  // it was shown.
+  bool StatusMessageShown;
+  uint32_t StatusMessageKeys;
+
   // Attributes of the colour scheme, and the others the viewer writes in.
   uint8_t NormalAttr;
   uint8_t Highlight1Attr;

@@ -1,9 +1,12 @@
 #include "viewer/output/printing.h"
 
+#include <sys/stat.h>
+
 #include "pc/crt/crt.h"
 #include "pc/dos/memory_block.h"
 #include "pc/printer/printer_port.h"
 #include "pc/regs.h"
+#include "pc/settings.h"
 #include "viewer/core/bars.h"
 #include "viewer/core/colours.h"
 #include "viewer/core/viewer_issue.h"
@@ -164,16 +167,18 @@ bool AskScopeAndLength() {
   }
 }
 
-void PrintLines() {
+// The lines of the range, page by page. False when the job was stopped
+// (Esc, or No to going on).
+bool PrintLines() {
   for (uint32_t line = Finder->RangeFirst; line <= Finder->RangeLast; ++line) {
-    if (EscWaiting()) return;
+    if (EscWaiting()) return false;
     if (Printing->LinesOnPage == Printing->PageLength - BodyMargin) {
       if (Printing->HpFamily) {
         for (int i = 0; i < HeaderLines; ++i) SendLineEnd();
       } else {
         SendByte(FormFeed);
       }
-      if (!NextSheet()) return;
+      if (!NextSheet()) return false;
     }
     bool runLength = false;
     ShortString text = GetLineText(static_cast<int>(line), true, runLength);
@@ -182,7 +187,7 @@ void PrintLines() {
     AppendString(printed, text);
     for (int i = 0; i < printed.Length; ++i) {
       PrintChar(printed[i], static_cast<uint16_t>(line));
-      if (Printing->Stopped) return;
+      if (Printing->Stopped) return false;
     }
     PrintChar('\r', static_cast<uint16_t>(line));
     Printing->LinesOnPage++;
@@ -192,6 +197,28 @@ void PrintLines() {
     SendLineEnd();
     Printing->LinesOnPage++;
   }
+  return true;
+}
+
+// Where LPT1's bytes went, as the reader set it up.
+void AppendDestination(ShortString& s) {
+  const pc::PrinterState& p = pc::printer_state();
+  struct stat st;
+  if (p.kind == pc::PrinterKind::Command) AppendText(s, "the command ");
+  else if (stat(p.target.c_str(), &st) == 0 && S_ISCHR(st.st_mode)) AppendText(s, "the printer ");
+  else AppendText(s, "the file ");
+  AppendText(s, p.target.c_str());
+}
+
+// " Printed 3 pages to the printer /dev/usb/lp0 ", until the next key.
+void ShowPrinted(bool complete) {
+  ShortString s = Str(complete ? " Printed " : " Printing stopped: ");
+  AppendString(s, NumberText(Printing->PageNumber, 1));
+  AppendText(s, Printing->PageNumber == 1 ? " page " : " pages ");
+  AppendText(s, complete ? "to " : "sent to ");
+  AppendDestination(s);
+  Append(s, ' ');
+  ShowStatusMessage(s);
 }
 
 }  // namespace
@@ -295,6 +322,8 @@ void PrintRange() {
     pc::crt::write_char(0x07);
     ShowErrorAndWaitEsc(Str("Printer not ready"));
     DrawBars();
+    if (!pc::current_settings().printer_set)
+      ShowStatusMessage(Str(" No printer is set up: VELLUM_PRINTER names one (a device, a file, |command) "));
     return;
   }
   if (!AskFamily()) return;
@@ -310,8 +339,9 @@ void PrintRange() {
   Printing->PageNumber = 1;
   Printing->LinesOnPage = 0;
   PrintPageHeader();
-  PrintLines();
+  bool complete = PrintLines();
   // The job is complete (or stopped): a print command passes it on now.
   pc::printer_end_job();
   DrawBars();
+  ShowPrinted(complete);
 }

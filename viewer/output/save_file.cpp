@@ -1,7 +1,10 @@
 #include "viewer/output/save_file.h"
 
 #include <fcntl.h>
+#include <langinfo.h>
 #include <limits.h>
+#include <locale.h>
+#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,10 +14,13 @@
 #include <cstring>
 
 #include "pc/dos/memory_block.h"
+#include "pc/settings.h"
+#include "pc/text/cp437.h"
 #include "viewer/core/bars.h"
 #include "viewer/core/page_display.h"
 #include "viewer/core/viewer_issue.h"
 #include "viewer/core/viewer_state.h"
+#include "viewer/core/writing.h"
 #include "viewer/output/bottom_question.h"
 #include "viewer/output/output_scope.h"
 #include "viewer/output/prompt_line.h"
@@ -35,8 +41,10 @@ enum class OutputKind : uint8_t { NewFile, Replacement, Device };
 struct OutputFile {
   int Fd = -1;
   OutputKind Kind = OutputKind::NewFile;
+  SavedForm Form = SavedForm::Cp437;
   uint16_t Used = 0;     // bytes in Saving->Buffer
   bool Failed = false;   // a write failed; nothing more is written
+  int Error = 0;         // ... and its errno
   char Path[PATH_MAX];   // what was opened: the new file or the temporary one
   char Target[PATH_MAX]; // the file a replacement is renamed over
 };
@@ -99,7 +107,10 @@ void Flush(OutputFile& f) {
     ssize_t n = write(f.Fd, Saving->Buffer + done, f.Used - done);
     if (n > 0) done = static_cast<uint16_t>(done + n);
     else if (n < 0 && errno == EINTR) continue;
-    else f.Failed = true;
+    else {
+      f.Error = n < 0 ? errno : EIO;
+      f.Failed = true;
+    }
   }
   f.Used = 0;
 }
@@ -111,14 +122,25 @@ void PutByte(OutputFile& f, uint8_t b) {
 }
 
 void PutLineEnd(OutputFile& f) {
-  PutByte(f, '\r');
+  if (f.Form == SavedForm::Cp437) PutByte(f, '\r');
   PutByte(f, '\n');
 }
 
+// A character of the screen's set: the byte itself, or in UTF-8 the glyph
+// the terminal shows for it (control codes too: 01h is a smiling face; 00h
+// is a blank).
+void PutChar(OutputFile& f, uint8_t c) {
+  if (f.Form == SavedForm::Cp437) {
+    PutByte(f, c);
+    return;
+  }
+  for (const char* p = pc::cp437_utf8(c); *p; ++p) PutByte(f, static_cast<uint8_t>(*p));
+}
+
 // One line as the file has it: the margin, highlights as angle brackets, a
-// form feed as a blank, no page-break marks, CR LF.
-void PutSavedLine(OutputFile& f, const ShortString& text) {
-  for (int i = 0; i < Viewer->MarginString.Length; ++i) PutByte(f, Viewer->MarginString[i]);
+// form feed as a blank, no page-break marks, the line end.
+void PutSavedLine(OutputFile& f, const ShortString& margin, const ShortString& text) {
+  for (int i = 0; i < margin.Length; ++i) PutByte(f, margin[i]);
   for (int i = 0; i < text.Length && !f.Failed; ++i) {
     uint8_t c = text[i];
     switch (AttributeCodeOf(c)) {
@@ -134,9 +156,65 @@ void PutSavedLine(OutputFile& f, const ShortString& text) {
         break;
     }
     if (c == kPageBreakMark) continue;
-    PutByte(f, c == kFormFeed ? ' ' : c);
+    PutChar(f, c == kFormFeed ? ' ' : c);
   }
   PutLineEnd(f);
+}
+
+enum class WriteEnd : uint8_t { Done, Cancelled, Failed };
+
+// The saved text of lines first..last: the two empty head lines, then each
+// line but the screen-only ones. `watchEsc`: a plain Esc waiting after a
+// line stops the writing. `lines` counts the issue's lines written.
+WriteEnd WriteSavedText(OutputFile& f, const ShortString& margin, uint32_t first, uint32_t last, bool watchEsc,
+                        uint32_t& lines) {
+  lines = 0;
+  for (int i = 0; i < 2; ++i) {
+    PutLineEnd(f);
+    if (f.Failed) return WriteEnd::Failed;
+  }
+  for (uint32_t line = first; line <= last; ++line) {
+    bool runLength = false;
+    ShortString text = GetLineText(static_cast<int>(line), true, runLength);
+    if (!runLength && StartsWith(text, "-C-")) continue;  // screen-only
+    PutSavedLine(f, margin, text);
+    if (watchEsc && EscWaiting()) return WriteEnd::Cancelled;
+    if (f.Failed) return WriteEnd::Failed;
+    lines++;
+  }
+  return WriteEnd::Done;
+}
+
+bool LocaleIsUtf8() {
+  // The locale the environment names, as setlocale(LC_CTYPE, "") would
+  // take it, without changing the program's own.
+  locale_t locale = newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(0));
+  if (locale == static_cast<locale_t>(0)) return false;  // not installed: the C locale
+  const char* codeset = nl_langinfo_l(CODESET, locale);
+  bool utf8 = codeset && (strcasecmp(codeset, "UTF-8") == 0 || strcasecmp(codeset, "UTF8") == 0);
+  freelocale(locale);
+  return utf8;
+}
+
+// " Saved 412 lines to notes.txt (UTF-8, LF) ": a name too long for the
+// row keeps its end, the part that tells files apart.
+void ShowSaved(uint32_t lines, SavedForm form) {
+  ShortString head = Str(" Saved ");
+  AppendString(head, NumberText(lines, 1));
+  AppendText(head, lines == 1 ? " line to " : " lines to ");
+  ShortString tail = Str(" (");
+  AppendText(tail, SavedFormName(form));
+  AppendText(tail, form == SavedForm::Utf8 ? ", LF) " : ", CR LF) ");
+  ShortString name = Convert<255>(Saving->OutputFileName);
+  int room = 80 - head.Length - tail.Length;
+  if (name.Length > room) {
+    ShortString end = Str("...");
+    for (int i = name.Length - (room - 3); i < name.Length; ++i) Append(end, name[i]);
+    name = end;
+  }
+  AppendString(head, name);
+  AppendString(head, tail);
+  ShowStatusMessage(head);
 }
 
 // Esc: a new file goes again, a replacement leaves the old file as it was.
@@ -181,6 +259,33 @@ void ShowWriteError() {
 
 void SaveFileStartUp() { Saving = pc::dos::new_record<SaveState>(); }
 
+SavedForm CurrentSavedForm() {
+  switch (pc::current_settings().save) {
+    case pc::SaveForm::Utf8:
+      return SavedForm::Utf8;
+    case pc::SaveForm::Cp437:
+      return SavedForm::Cp437;
+    case pc::SaveForm::Auto:
+      break;
+  }
+  return LocaleIsUtf8() ? SavedForm::Utf8 : SavedForm::Cp437;
+}
+
+const char* SavedFormName(SavedForm form) { return form == SavedForm::Utf8 ? "UTF-8" : "CP437"; }
+
+bool WriteWholeIssue(int fd, int& error) {
+  OutputFile f;
+  f.Fd = fd;
+  f.Kind = OutputKind::Device;
+  f.Form = CurrentSavedForm();
+  ShortString margin;
+  AppendRepeated(margin, ' ', LeftMargin());
+  uint32_t lines;
+  if (WriteSavedText(f, margin, 1, LineCountN(), false, lines) == WriteEnd::Done) Flush(f);
+  error = f.Error;
+  return !f.Failed;
+}
+
 void SaveToFile() {
   ChooseOutputScope();
   if (PromptCancelled()) return;
@@ -197,6 +302,7 @@ void SaveToFile() {
   if (Exists(path) && !ConfirmOverwrite()) return;
 
   OutputFile f;
+  f.Form = CurrentSavedForm();
   if (!CreateOutput(path, f)) {
     ShortString message = Str("Cannot create ");
     AppendString(message, Saving->OutputFileName);
@@ -209,34 +315,24 @@ void SaveToFile() {
   Append(sending, ' ');
   PutText(1, Viewer->ScreenRows, Viewer->PromptAttr, sending);
 
-  for (int i = 0; i < 2; ++i) {
-    PutLineEnd(f);
-    if (f.Failed) {
-      ShowWriteError();
-      GiveUp(f);
-      return;
-    }
-  }
-  for (uint32_t line = Finder->RangeFirst; line <= Finder->RangeLast; ++line) {
-    bool runLength = false;
-    ShortString text = GetLineText(static_cast<int>(line), true, runLength);
-    if (!runLength && StartsWith(text, "-C-")) continue;  // screen-only
-    PutSavedLine(f, text);
-    if (EscWaiting()) {
+  uint32_t lines;
+  switch (WriteSavedText(f, Convert<255>(Viewer->MarginString), Finder->RangeFirst, Finder->RangeLast, true, lines)) {
+    case WriteEnd::Cancelled:
       Abandon(f);
       DrawBars();
       RedrawPage();
       return;
-    }
-    if (f.Failed) {
+    case WriteEnd::Failed:
       ShowWriteError();
       GiveUp(f);
       return;
-    }
+    case WriteEnd::Done:
+      break;
   }
   if (!Finish(f)) {
     ShowWriteError();
     return;
   }
   DrawBars();
+  ShowSaved(lines, f.Form);
 }

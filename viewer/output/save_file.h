@@ -1,7 +1,10 @@
 // Saving part of the issue to a text file: two empty lines, then each line of
-// the chosen range with the left margin, highlights as "<" and ">", CR LF.
-// A save that does not finish never takes the place of the file that was
-// there: the text goes to a temporary file beside it, renamed over on success.
+// the chosen range with the left margin, highlights as "<" and ">". The
+// characters and line ends are those of the saved form: CP437 with CR LF, as
+// the PC wrote them, or UTF-8 with LF, the glyphs through the table the
+// terminal shows them with. A save that does not finish never takes the
+// place of the file that was there: the text goes to a temporary file beside
+// it, renamed over on success.
 #pragma once
 
 #include <cstdint>
@@ -20,5 +23,19 @@ extern SaveState* Saving;
 
 void SaveFileStartUp();
 
-// The key T.
+// The key T. A finished save says on the bottom row how many lines went to
+// which file, until the next key.
 void SaveToFile();
+
+enum class SavedForm : uint8_t { Cp437, Utf8 };
+
+// The form of saved text: VELLUM_SAVE, and for `auto` the character set of
+// the locale (LC_ALL, LC_CTYPE, LANG): UTF-8 in a UTF-8 locale, else CP437.
+SavedForm CurrentSavedForm();
+// "UTF-8" or "CP437", for messages.
+const char* SavedFormName(SavedForm form);
+
+// The whole issue as T saves it, in the current form, written to an open
+// descriptor (standard output when the issue goes to a pipe or a file).
+// False when a write failed, with its errno in `error`.
+bool WriteWholeIssue(int fd, int& error);

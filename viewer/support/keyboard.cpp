@@ -151,6 +151,7 @@ uint8_t WaitKey() {
   do {
     pc::crt::dos_idle();
   } while (!pc::crt::key_pressed());
+  Keyboard->KeysRead++;
   uint8_t ch = pc::crt::read_key();
   if (ch != 0) {
     Keyboard->KeyWasExtended = false;

@@ -11,6 +11,7 @@ struct KeyboardUnitState {
   bool KeyWasExtended;  // the last WaitKey returned a scan code
   bool InsertMode;      // the editor inserts (true) or overwrites; kept for the whole run
   bool MonoScreen;      // video mode 7 at start-up: editor cursor and field colours
+  uint32_t KeysRead;    // keys WaitKey has returned: tells "since the last key" apart
 };
 
 extern KeyboardUnitState* Keyboard;

@@ -40,10 +40,13 @@ class RecordingHost : public pc::HeadlessHost {
   std::vector<std::string> bottomRows;
 };
 
-inline pc::Settings WithPrinter(const std::string& printer) {
+// Saved text in CP437 with CR LF whatever the locale of the test run; the
+// tests of the UTF-8 form ask for it.
+inline pc::Settings WithPrinter(const std::string& printer, pc::SaveForm save = pc::SaveForm::Cp437) {
   pc::Settings s = core_test::Machine();
   s.printer = printer;
   s.printer_set = true;
+  s.save = save;
   return s;
 }
 
@@ -84,6 +87,18 @@ inline std::string ReadFile(const std::string& path) {
   std::ostringstream s;
   s << in.rdbuf();
   return s.str();
+}
+
+// The bottom row of the screen as it is now, all 80 columns.
+inline std::string BottomRow() {
+  std::string row;
+  for (int column = 1; column <= 80; ++column) row += static_cast<char>(core_test::CharAt(column, Viewer->ScreenRows));
+  return row;
+}
+
+inline std::string Padded(std::string text) {
+  text.resize(80, ' ');
+  return text;
 }
 
 inline bool FileExists(const std::string& path) {

@@ -10,8 +10,10 @@
 namespace {
 
 using core_test::IssueText;
+using output_test::BottomRow;
 using output_test::FileExists;
 using output_test::OutputMachine;
+using output_test::Padded;
 using output_test::ReadFile;
 using output_test::TempDir;
 using output_test::WithPrinter;
@@ -210,15 +212,57 @@ TEST(Printing, EscAtTheQuestionsSendsNothing) {
   }
 }
 
+// A set-up printer that is not there: the message, and after Esc the
+// status bar as it was (the setting is there; it names the wrong thing).
 TEST(Printing, PrinterNotReady) {
   TempDir dir;
   std::string printer = dir.File("no-such-dir/lpt1");
   OutputMachine m(NoMargin().Line("x").Source(), WithPrinter(printer));
+  std::string statusBar = BottomRow();
   m.Keys("H Esc");  // the H is ignored: only Esc ends the message
   PrintRange();
   EXPECT_EQ(pc::headless_host()->beeps(), 1);
   EXPECT_TRUE(m.host->Showed("  Printer not ready.  Press Esc.  "));
   EXPECT_FALSE(FileExists(printer));
+  EXPECT_EQ(BottomRow(), statusBar);
+}
+
+// With no printer set up at all, the same message, and after Esc a line
+// that says where one is set up.
+TEST(Printing, NoPrinterSetUpNamesTheSetting) {
+  unsetenv("LPDEST");
+  unsetenv("PRINTER");
+  OutputMachine m(NoMargin().Line("x").Source(), core_test::Machine());
+  if (PrinterReady()) GTEST_SKIP() << "this machine has a printer of its own";
+  m.Keys("Esc");
+  PrintRange();
+  EXPECT_TRUE(m.host->Showed("  Printer not ready.  Press Esc.  "));
+  EXPECT_EQ(BottomRow(), Padded(" No printer is set up: VELLUM_PRINTER names one (a device, a file, |command) "));
+}
+
+// After a job the bottom row says how many pages went where.
+TEST(Printing, SaysHowManyPagesWentWhere) {
+  TempDir dir;
+  std::string file = dir.File("lpt1.prn"), teed = dir.File("teed.prn");
+  struct Case {
+    std::string printer;
+    const char* more;  // keys after the questions
+    std::string said;
+  } cases[] = {
+      {file, "", " Printed 3 pages to the file " + file},
+      {"|tee " + teed, "", " Printed 3 pages to the command tee " + teed},
+      {"/dev/null", "", " Printed 3 pages to the printer /dev/null"},
+      {file, "Esc", " Printing stopped: 1 page sent to the file " + file},
+  };
+  for (const Case& c : cases) {
+    OutputMachine m(NoMargin().Line("one").Line("two").Line("three").Source(), WithPrinter(c.printer));
+    m.Keys("E W");
+    m.Type("13");
+    m.Keys(std::string("Enter N N ") + c.more);
+    PrintRange();
+    EXPECT_EQ(BottomRow(), Padded(c.said)) << c.printer << " " << c.more;
+  }
+  EXPECT_EQ(Count(ReadFile(teed), Header(1)), 1) << "the command had the job";
 }
 
 }  // namespace

@@ -1,21 +1,32 @@
 #include "viewer/output/save_file.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstdio>
+
+#include "pc/text/cp437.h"
 #include "tests/support/machine_guard.h"
 #include "tests/viewer/output/output_fixture.h"
+#include "viewer/core/bars.h"
+#include "viewer/core/main_loop.h"
 #include "viewer/output/output_scope.h"
 #include "viewer/output/prompt_line.h"
 #include "viewer/output/search.h"
+#include "viewer/support/keyboard.h"
 
 namespace {
 
 using core_test::IssueText;
+using output_test::BottomRow;
 using output_test::FileExists;
 using output_test::OutputMachine;
+using output_test::Padded;
 using output_test::ReadFile;
 using output_test::TempDir;
+using output_test::WithPrinter;
 
 std::string ExpectedPath(const std::string& name) {
   std::string here = __FILE__;
@@ -46,12 +57,175 @@ void Save(OutputMachine& m, const char* scope, const std::string& name, const ch
   SaveToFile();
 }
 
+// Both forms of the same content: CP437 with CR LF, and UTF-8 with LF (the
+// UTF-8 fixture is the CP437 one through iconv, with the CRs taken out).
 TEST(SaveToFile, WritesTheSavedLayout) {
-  OutputMachine m(FixtureIssue().Source());
+  struct Case {
+    pc::SaveForm form;
+    const char* fixture;
+  } cases[] = {{pc::SaveForm::Cp437, "saved_whole.txt"}, {pc::SaveForm::Utf8, "saved_whole_utf8.txt"}};
+  for (const Case& c : cases) {
+    OutputMachine m(FixtureIssue().Source(), WithPrinter("/dev/null", c.form));
+    TempDir dir;
+    std::string out = dir.File("whole.txt");
+    Save(m, "W", out);
+    EXPECT_EQ(ReadFile(out), ReadFile(ExpectedPath(c.fixture))) << c.fixture;
+  }
+}
+
+// Control codes have glyphs on the screen, and the UTF-8 form writes those
+// glyphs; only the line end is a real LF.
+TEST(SaveToFile, Utf8WritesTheGlyphsOfControlCodes) {
+  IssueText issue;
+  issue.Header = ".title Glyphs\n.margin 1\n";
+  issue.Line("a\\x01\\x07\\x0A\\x1Bz\\x7F\\xFF|");
+  OutputMachine m(issue.Source(), WithPrinter("/dev/null", pc::SaveForm::Utf8));
   TempDir dir;
-  std::string out = dir.File("whole.txt");
-  Save(m, "W", out);
-  EXPECT_EQ(ReadFile(out), ReadFile(ExpectedPath("saved_whole.txt")));
+  Save(m, "W", dir.File("g.txt"));
+  EXPECT_EQ(ReadFile(dir.File("g.txt")), "\n\n a\u263A\u2022\u25D9\u2190z\u2302\u00A0|\n");
+}
+
+// Code points back to bytes, through the table the terminal uses; the line
+// ends become CR LF again. Fails on anything that is not a glyph of the table.
+std::string Cp437FromUtf8(const std::string& text) {
+  std::string bytes;
+  for (size_t i = 0; i < text.size();) {
+    uint8_t lead = static_cast<uint8_t>(text[i]);
+    int length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+    uint32_t u = length == 1 ? lead : lead & (0x7F >> length);
+    for (int k = 1; k < length && i + k < text.size(); ++k) u = (u << 6) | (text[i + k] & 0x3F);
+    i += static_cast<size_t>(length);
+    if (u == '\n') {
+      bytes += "\r\n";
+      continue;
+    }
+    uint8_t code = 0;
+    EXPECT_TRUE(pc::unicode_to_cp437(u, code)) << "U+" << std::hex << u;
+    bytes += static_cast<char>(code);
+  }
+  return bytes;
+}
+
+// Every character a saved line can hold (all but 00h and the line end 0Dh:
+// the attribute codes, tab, form feed and "~" are taken by the layout, the
+// rest are themselves), saved as UTF-8 and read back, is the CP437 save.
+TEST(SaveToFile, EveryGlyphSurvivesTheUtf8Form) {
+  IssueText issue;
+  issue.Header = ".title Every glyph\n.margin 2\n";
+  for (int first = 1; first < 256; first += 32) {
+    std::string line;
+    for (int c = first; c < first + 32 && c < 256; ++c) {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "\\x%02X", c);
+      if (c != 0x0D) line += hex;
+    }
+    issue.Line(line);
+  }
+  std::string saved[2];
+  pc::SaveForm forms[2] = {pc::SaveForm::Cp437, pc::SaveForm::Utf8};
+  for (int i = 0; i < 2; ++i) {
+    OutputMachine m(issue.Source(), WithPrinter("/dev/null", forms[i]));
+    TempDir dir;
+    Save(m, "W", dir.File("all.txt"));
+    saved[i] = ReadFile(dir.File("all.txt"));
+  }
+  EXPECT_EQ(Cp437FromUtf8(saved[1]), saved[0]);
+  // Each byte the layout keeps is really in the file.
+  for (int c = 1; c < 256; ++c) {
+    bool taken = c == 3 || c == 4 || c == 5 || c == 6 || c == 9 || c == 0x0C || c == 0x0D || c == 0x10 ||
+                 c == 0x11 || c == 0x7E;
+    if (!taken) {
+      EXPECT_NE(saved[0].find(static_cast<char>(c)), std::string::npos) << c;
+    }
+  }
+}
+
+// The table itself, all 256 codes: each glyph's UTF-8 text is its code
+// point, and unicode_to_cp437 gives the byte back. The one code that does
+// not come back is 00h, shown (and saved) as a blank: it returns as 20h.
+TEST(SavedGlyphs, EveryCodeComesBackButNul) {
+  for (int c = 0; c < 256; ++c) {
+    uint8_t code = static_cast<uint8_t>(c);
+    std::string text = pc::cp437_utf8(code);
+    EXPECT_EQ(Cp437FromUtf8(text), std::string(1, static_cast<char>(c == 0 ? 0x20 : c))) << c;
+    uint8_t back = 0;
+    ASSERT_TRUE(pc::unicode_to_cp437(pc::cp437_to_unicode(code), back)) << c;
+    EXPECT_EQ(back, c == 0 ? 0x20 : c) << c;
+  }
+}
+
+// VELLUM_SAVE chooses; `auto` follows the character set of the locale.
+TEST(SavedForm, FollowsTheLocaleUnlessSet) {
+  struct Case {
+    pc::SaveForm setting;
+    const char* locale;
+    SavedForm form;
+  } cases[] = {
+      {pc::SaveForm::Auto, "C.UTF-8", SavedForm::Utf8},   {pc::SaveForm::Auto, "C", SavedForm::Cp437},
+      {pc::SaveForm::Auto, "POSIX", SavedForm::Cp437},    {pc::SaveForm::Auto, "xx_NOWHERE.UTF-8", SavedForm::Cp437},
+      {pc::SaveForm::Utf8, "C", SavedForm::Utf8},         {pc::SaveForm::Cp437, "C.UTF-8", SavedForm::Cp437},
+  };
+  const char* old = std::getenv("LC_ALL");
+  std::string saved = old ? old : "";
+  for (const Case& c : cases) {
+    setenv("LC_ALL", c.locale, 1);
+    pc::Settings settings;
+    settings.save = c.setting;
+    pc::MachineGuard guard(settings);
+    EXPECT_EQ(CurrentSavedForm(), c.form) << c.locale;
+  }
+  if (old) setenv("LC_ALL", saved.c_str(), 1);
+  else unsetenv("LC_ALL");
+}
+
+// The next key as the main loop takes it.
+void NextKey() {
+  uint8_t key = WaitKey();
+  HandleKey(key, Keyboard->KeyWasExtended);
+}
+
+// After a save the bottom row says what went where, in the status bar's
+// colours, through the rest of the key T; the next key brings the status bar
+// back.
+TEST(SaveToFile, SaysWhatWentWhereUntilTheNextKey) {
+  IssueText issue;
+  issue.Numbered(30).Line("-C-not saved");
+  for (pc::SaveForm form : {pc::SaveForm::Utf8, pc::SaveForm::Cp437}) {
+    OutputMachine m(issue.Source(), WithPrinter("/dev/null", form));
+    TempDir dir;
+    std::string out = dir.File("n.txt");
+    std::string statusBar = BottomRow();
+    m.Keys("T W");
+    m.Type(out);
+    m.Keys("Enter +10 Down");  // (keys typed during the save are dropped)
+    NextKey();
+    std::string said = form == pc::SaveForm::Utf8 ? " (UTF-8, LF) " : " (CP437, CR LF) ";
+    EXPECT_EQ(BottomRow(), Padded(" Saved 30 lines to " + out + said));
+    for (int column = 1; column <= 80; ++column) EXPECT_EQ(core_test::AttrAt(column, Viewer->ScreenRows), Viewer->StatusAttr);
+    NextKey();  // Down: the page moves and the status bar is back, with the new position
+    EXPECT_EQ(BottomRow().substr(13), statusBar.substr(13));
+    EXPECT_EQ(BottomRow().substr(0, 13), " L:   24  77%");
+  }
+}
+
+// Standard output of `vellum > FILE`: exactly what T writes for the whole
+// issue; a write that fails says why.
+TEST(WriteWholeIssue, IsTheSavedWholeIssue) {
+  OutputMachine m(FixtureIssue().Source(), WithPrinter("/dev/null", pc::SaveForm::Utf8));
+  TempDir dir;
+  std::string out = dir.File("stdout.txt");
+  int fd = open(out.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+  ASSERT_GE(fd, 0);
+  int error = -1;
+  EXPECT_TRUE(WriteWholeIssue(fd, error));
+  close(fd);
+  EXPECT_EQ(ReadFile(out), ReadFile(ExpectedPath("saved_whole_utf8.txt")));
+
+  fd = open("/dev/full", O_WRONLY);
+  ASSERT_GE(fd, 0);
+  EXPECT_FALSE(WriteWholeIssue(fd, error));
+  EXPECT_EQ(error, ENOSPC);
+  close(fd);
 }
 
 TEST(SaveToFile, ScopesAndTheNameOfferedAgain) {
