@@ -14,6 +14,8 @@
 #include <cstring>
 
 #include "pc/dos/memory_block.h"
+#include "pc/exit_chain.h"
+#include "pc/host_link.h"
 #include "pc/settings.h"
 #include "pc/text/cp437.h"
 #include "viewer/core/bars.h"
@@ -31,12 +33,23 @@
 
 SaveState* Saving;
 
+bool RenameKeepsTheFile(const struct stat& old, uid_t saver) {
+  if (!S_ISREG(old.st_mode) || old.st_nlink != 1) return false;
+  return saver == 0 || old.st_uid == saver;  // only root can give a file to another owner
+}
+
 namespace {
+
+constexpr uint64_t StallLimitMs = 10000;
+constexpr int StallStepMs = 100;
 
 // How the output reaches its file. A regular file that exists is not
 // touched until the new text is complete: the text goes to a temporary file
-// beside it, renamed over it at the end.
-enum class OutputKind : uint8_t { NewFile, Replacement, Device };
+// beside it, renamed over it at the end, where the new file can be the old
+// one in every way but its text. Where it cannot (other hard links, an owner
+// the new file could not keep, a folder the reader may not write), the file
+// is written in place once the reader has said Y.
+enum class OutputKind : uint8_t { NewFile, Replacement, InPlace, Device };
 
 struct OutputFile {
   int Fd = -1;
@@ -44,6 +57,8 @@ struct OutputFile {
   SavedForm Form = SavedForm::Cp437;
   uint16_t Used = 0;     // bytes in Saving->Buffer
   bool Failed = false;   // a write failed; nothing more is written
+  bool WatchEsc = false; // a plain Esc while the file takes no bytes cancels
+  bool Cancelled = false;
   int Error = 0;         // ... and its errno
   char Path[PATH_MAX];   // what was opened: the new file or the temporary one
   char Target[PATH_MAX]; // the file a replacement is renamed over
@@ -62,20 +77,29 @@ bool Exists(const char* path) {
   return true;
 }
 
+bool OpenInPlace(const char* path, OutputFile& f) {
+  f.Fd = open(path, O_WRONLY | O_TRUNC | O_NOCTTY | O_CLOEXEC);
+  if (f.Fd < 0) return false;
+  f.Kind = OutputKind::InPlace;
+  std::snprintf(f.Path, sizeof f.Path, "%s", path);
+  return true;
+}
+
 bool OpenReplacement(const char* path, const struct stat& old, OutputFile& f) {
-  if (!realpath(path, f.Target)) return false;
+  if (!RenameKeepsTheFile(old, geteuid()) || !realpath(path, f.Target)) return OpenInPlace(path, f);
   const char* slash = std::strrchr(f.Target, '/');
   int dirLength = static_cast<int>(slash - f.Target);
   if (std::snprintf(f.Path, sizeof f.Path, "%.*s/.%s.XXXXXX", dirLength, f.Target, slash + 1) >=
       static_cast<int>(sizeof f.Path))
     return false;
   f.Fd = mkostemp(f.Path, O_CLOEXEC);
-  if (f.Fd < 0) return false;
-  // The replacement takes the old file's owner (where allowed) and mode.
-  if (fchown(f.Fd, old.st_uid, old.st_gid) != 0) {
-    // Not allowed: the file becomes the saver's, as a new file would.
+  if (f.Fd < 0) return OpenInPlace(path, f);  // a folder the reader may not write
+  // The replacement takes the old file's owner and mode, or it is not made.
+  if (fchown(f.Fd, old.st_uid, old.st_gid) != 0 || fchmod(f.Fd, old.st_mode & 07777) != 0) {
+    close(f.Fd);
+    unlink(f.Path);
+    return OpenInPlace(path, f);
   }
-  fchmod(f.Fd, old.st_mode & 07777);
   f.Kind = OutputKind::Replacement;
   return true;
 }
@@ -85,11 +109,11 @@ bool CreateOutput(const char* path, OutputFile& f) {
   if (stat(path, &st) == 0) {
     if (S_ISREG(st.st_mode)) return OpenReplacement(path, st, f);
     if (S_ISDIR(st.st_mode)) return false;
-    // A device or a pipe: written directly. Not blocking on the open, so a
-    // pipe without a reader is an error rather than a hang.
+    // A device or a pipe: written directly, and never blocking, so that a
+    // pipe without a reader is an error and one that stops taking bytes
+    // is waited for with Esc and signals heard (Flush).
     f.Fd = open(path, O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (f.Fd < 0) return false;
-    fcntl(f.Fd, F_SETFL, fcntl(f.Fd, F_GETFL) & ~O_NONBLOCK);
     f.Kind = OutputKind::Device;
     std::snprintf(f.Path, sizeof f.Path, "%s", path);
     return true;
@@ -101,13 +125,29 @@ bool CreateOutput(const char* path, OutputFile& f) {
   return true;
 }
 
+// The buffer out. A file that takes no bytes (a pipe nobody reads, a
+// device that stalls) is waited for in short steps: a plain Esc cancels, a
+// signal ends the viewer, and after StallLimitMs without progress the save
+// fails as a write error.
 void Flush(OutputFile& f) {
   uint16_t done = 0;
-  while (!f.Failed && done < f.Used) {
+  uint64_t progress = pc::now_ms();
+  while (!f.Failed && !f.Cancelled && done < f.Used) {
     ssize_t n = write(f.Fd, Saving->Buffer + done, f.Used - done);
-    if (n > 0) done = static_cast<uint16_t>(done + n);
-    else if (n < 0 && errno == EINTR) continue;
-    else {
+    if (n > 0) {
+      done = static_cast<uint16_t>(done + n);
+      progress = pc::now_ms();
+    } else if (n < 0 && errno == EINTR) {
+      pc::check_signals();
+    } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      pc::check_signals();
+      if (pc::now_ms() - progress >= StallLimitMs) {
+        f.Error = ETIMEDOUT;
+        f.Failed = true;
+      } else if (pc::wait_for_input(StallStepMs) && f.WatchEsc && EscWaiting()) {
+        f.Cancelled = true;
+      }
+    } else {
       f.Error = n < 0 ? errno : EIO;
       f.Failed = true;
     }
@@ -173,12 +213,13 @@ WriteEnd WriteSavedText(OutputFile& f, const ShortString& margin, uint32_t first
     PutLineEnd(f);
     if (f.Failed) return WriteEnd::Failed;
   }
+  f.WatchEsc = watchEsc;
   for (uint32_t line = first; line <= last; ++line) {
     bool runLength = false;
     ShortString text = GetLineText(static_cast<int>(line), true, runLength);
     if (!runLength && StartsWith(text, "-C-")) continue;  // screen-only
     PutSavedLine(f, margin, text);
-    if (watchEsc && EscWaiting()) return WriteEnd::Cancelled;
+    if (f.Cancelled || (watchEsc && EscWaiting())) return WriteEnd::Cancelled;
     if (f.Failed) return WriteEnd::Failed;
     lines++;
   }
@@ -218,9 +259,10 @@ void ShowSaved(uint32_t lines, SavedForm form) {
 }
 
 // Esc: a new file goes again, a replacement leaves the old file as it was.
+// A file written in place and a device are never removed.
 void Abandon(OutputFile& f) {
   close(f.Fd);
-  if (f.Kind != OutputKind::Device) unlink(f.Path);
+  if (f.Kind == OutputKind::NewFile || f.Kind == OutputKind::Replacement) unlink(f.Path);
 }
 
 // A write error: a new file keeps what was written; a replacement is

@@ -7,6 +7,8 @@
 // it, renamed over on success.
 #pragma once
 
+#include <sys/stat.h>
+
 #include <cstdint>
 
 #include "viewer/support/short_string.h"
@@ -39,3 +41,8 @@ const char* SavedFormName(SavedForm form);
 // descriptor (standard output when the issue goes to a pipe or a file).
 // False when a write failed, with its errno in `error`.
 bool WriteWholeIssue(int fd, int& error);
+
+// Whether a file that is there can be replaced by a new one renamed over it
+// and stay the same file in all but its text: a regular file with no other
+// hard link, whose owner the saver can give the new one.
+bool RenameKeepsTheFile(const struct stat& old, uid_t saver);

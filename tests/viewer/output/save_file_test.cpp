@@ -1,12 +1,14 @@
 #include "viewer/output/save_file.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 
+#include "pc/host_link.h"
 #include "pc/text/cp437.h"
 #include "tests/support/machine_guard.h"
 #include "tests/viewer/output/output_fixture.h"
@@ -339,6 +341,77 @@ TEST(SaveToFile, WriteAndCreateErrors) {
     Save(m, "W", dir.File("x.txt"), "Esc");
     EXPECT_TRUE(m.host->Showed("Cannot create "));
     chmod(dir.path.c_str(), 0700);
+  }
+}
+
+// Only a regular file with no other hard link, whose owner the saver can
+// keep, is replaced by renaming a new one over it.
+TEST(SaveToFile, RenameOnlyWhereTheFileStaysTheSame) {
+  struct Case {
+    mode_t type;
+    nlink_t links;
+    uid_t owner, saver;
+    bool rename;
+  } cases[] = {
+      {S_IFREG, 1, 1000, 1000, true},  {S_IFREG, 2, 1000, 1000, false}, {S_IFREG, 1, 1001, 1000, false},
+      {S_IFREG, 1, 1001, 0, true},     {S_IFIFO, 1, 1000, 1000, false}, {S_IFCHR, 1, 0, 0, false},
+  };
+  for (const Case& c : cases) {
+    struct stat st = {};
+    st.st_mode = c.type | 0644;
+    st.st_nlink = c.links;
+    st.st_uid = c.owner;
+    EXPECT_EQ(RenameKeepsTheFile(st, c.saver), c.rename) << c.links << " " << c.owner << " " << c.saver;
+  }
+}
+
+// A file with another hard link is written in place: both names show the
+// new text, and it is still one file.
+TEST(SaveToFile, AFileWithOtherLinksIsWrittenInPlace) {
+  OutputMachine m(IssueText().Line("new text").Source());
+  TempDir dir;
+  std::string out = dir.File("linked.txt"), other = dir.File("other-name.txt");
+  std::ofstream(out) << "old text";
+  ASSERT_EQ(link(out.c_str(), other.c_str()), 0);
+  Save(m, "W", out, "Y");
+  EXPECT_EQ(ReadFile(out), "\r\n\r\n        new text\r\n");
+  EXPECT_EQ(ReadFile(other), ReadFile(out));
+  struct stat a, b;
+  ASSERT_EQ(stat(out.c_str(), &a), 0);
+  ASSERT_EQ(stat(other.c_str(), &b), 0);
+  EXPECT_EQ(a.st_ino, b.st_ino);
+}
+
+// A pipe that stops taking bytes: Esc ends the save, and without a key the
+// save gives up as a write error after ten seconds without progress. The
+// pipe is never removed.
+TEST(SaveToFile, APipeThatStopsTakingBytes) {
+  IssueText issue;
+  issue.Numbered(3000);
+  // The Esc comes at 3 s, during the stall, or at 12 s, for the error.
+  for (const char* keys : {"Y +3000 Esc", "Y +12000 Esc"}) {
+    OutputMachine m(issue.Source());
+    TempDir dir;
+    std::string fifo = dir.File("stalled");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+    int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);  // there, but never reads
+    ASSERT_GE(reader, 0);
+    fcntl(reader, F_SETPIPE_SZ, 4096);
+    uint64_t start = pc::now_ms();
+    bool esc = std::string(keys).find("+3000") != std::string::npos;
+    Save(m, "W", fifo, keys);
+    uint64_t took = pc::now_ms() - start;
+    if (esc) {
+      EXPECT_FALSE(m.host->Showed("File write error")) << keys;
+      EXPECT_LT(took, 4500u) << "Esc must end a stalled save within a second";
+    } else {
+      EXPECT_TRUE(m.host->Showed("  File write error.  Press Esc.  "));
+      EXPECT_GE(took, 10000u);
+    }
+    struct stat st;
+    EXPECT_EQ(stat(fifo.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode)) << "the pipe was replaced or removed";
+    close(reader);
   }
 }
 
