@@ -75,6 +75,7 @@ void Machine::start_text_mode(int rows) {
 }
 
 void Machine::end() {
+  crt::flush_console_copy();
   publish_screen_state();
   note_shared_screen_exit();
   if (!settings.snapshot.empty()) write_snapshot(settings.snapshot);

@@ -1,7 +1,9 @@
 #include "examples/discfill/discfill.h"
 #include "pc/boot.h"
+#include "pc/crt/crt.h"
 
 int main(int argc, char** argv) {
   pc::boot(argc, argv);
+  pc::crt::copy_console_when_redirected();
   return discfill::run();
 }

@@ -1,11 +1,15 @@
 #include "pc/crt/crt.h"
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstring>
 
 #include "pc/bios/video_bios.h"
 #include "pc/exit_chain.h"
 #include "pc/host_link.h"
 #include "pc/keyboard/keyboard.h"
+#include "pc/text/cp437.h"
 #include "pc/text/text_video.h"
 #include "pc/unit_state.h"
 #include "pc/vga/vga_text.h"
@@ -121,7 +125,52 @@ void gotoxy(int x, int y) {
 int wherex() { return cursor_x() - st().win_left + 1; }
 int wherey() { return cursor_y() - st().win_top + 1; }
 
+namespace {
+
+// The console's text as plain lines: printable characters through the
+// screen's glyph table, a line end at the line feed, a backspace taking the
+// last character back.
+void copy_char(uint8_t ch) {
+  CrtState& s = st();
+  if (s.copy_fd < 0 || !is_text_mode()) return;
+  switch (ch) {
+    case 0x07:
+    case 0x0D: break;
+    case 0x08:
+      // A UTF-8 glyph may be several bytes: take back the whole of it.
+      while (!s.copy_line.empty() && (static_cast<uint8_t>(s.copy_line.back()) & 0xC0) == 0x80)
+        s.copy_line.pop_back();
+      if (!s.copy_line.empty()) s.copy_line.pop_back();
+      break;
+    case 0x0A:
+      s.copy_line += '\n';
+      flush_console_copy();
+      break;
+    default: s.copy_line += ch >= 0x20 && ch < 0x7F ? std::string(1, static_cast<char>(ch)) : cp437_utf8(ch);
+  }
+}
+
+}  // namespace
+
+void copy_console_when_redirected() {
+  if (!isatty(STDOUT_FILENO)) st().copy_fd = STDOUT_FILENO;
+}
+
+void flush_console_copy() {
+  CrtState& s = st();
+  if (s.copy_fd < 0) return;
+  size_t done = 0;
+  while (done < s.copy_line.size()) {
+    ssize_t n = ::write(s.copy_fd, s.copy_line.data() + done, s.copy_line.size() - done);
+    if (n > 0) done += static_cast<size_t>(n);
+    else if (n < 0 && errno == EINTR) continue;
+    else break;  // a reader gone: the screen still has it all
+  }
+  s.copy_line.clear();
+}
+
 void write_char(uint8_t ch) {
+  copy_char(ch);
   switch (ch) {
     case 0x07: beep(); break;
     case 0x08:

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace pc::crt {
 
@@ -16,12 +17,24 @@ struct CrtState {
   // The video mode the window belongs to: when the BIOS sets a mode or the
   // rows change, the window becomes the whole new screen.
   uint32_t mode_changes_seen = 0;
+  // Where a copy of the console's text goes as plain lines (-1: nowhere),
+  // and the line being written.
+  int copy_fd = -1;
+  std::string copy_line;
 };
 
 // The machine lends the console its state.
 void bind_crt(CrtState* state);
 
 void window(int x1, int y1, int x2, int y2);  // absolute screen columns and rows
+
+// When standard output is not a terminal, what the program writes to the
+// console in a text mode goes to it too, as plain text lines (UTF-8), as
+// redirection did on the PC; the screen shows it all the same.
+void copy_console_when_redirected();
+// The line begun so far, out (before the program reads an answer, and at
+// its end).
+void flush_console_copy();
 void gotoxy(int x, int y);                    // ignored outside the window
 int wherex();
 int wherey();

@@ -50,6 +50,7 @@ int read_from_stream(char* buffer, int capacity) {
 
 int read_line(char* buffer, int capacity) {
   if (capacity <= 0) return 0;
+  flush_console_copy();  // the question is out before the answer is read
   return typed_on_keyboard() ? read_from_keyboard(buffer, capacity) : read_from_stream(buffer, capacity);
 }
 

@@ -65,5 +65,21 @@ done
 VELLUM_DISPLAY=headless timeout 30 "$bin/discfill" </dev/null >/dev/null 2>&1
 [ $? = 1 ] && passes=$((passes + 1)) || { echo "FAIL: discfill with no input at all"; failures=$((failures + 1)); }
 
+# With standard output in a file or a pipe, the console's text goes there
+# as plain lines, as redirection did; answers still come from standard input.
+VELLUM_ADAPTER=ega VELLUM_DISPLAY=headless timeout 30 "$bin/frontpic" >"$work/frontpic-ega.txt" 2>/dev/null
+if grep -qx "Sorry, mono or colour VGA is required for this title screen!" "$work/frontpic-ega.txt"; then
+  passes=$((passes + 1))
+else
+  echo "FAIL: frontpic's refusal did not reach its output file"; failures=$((failures + 1))
+fi
+piped=$(VELLUM_DISPLAY=headless timeout 30 "$bin/discfill" </dev/null 2>/dev/null | cat)
+if grep -q "^\*\*\* FILLED CIRCLE DRAWING DEMO \*\*\*$" <<<"$piped" &&
+   grep -q "Enter number of circles to draw: That's not a valid number!" <<<"$piped"; then
+  passes=$((passes + 1))
+else
+  echo "FAIL: discfill's prompt and refusal did not reach the pipe: $piped"; failures=$((failures + 1))
+fi
+
 echo "$passes passed, $failures failed"
 [ "$failures" = 0 ]

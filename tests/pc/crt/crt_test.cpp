@@ -1,5 +1,10 @@
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
+#include <string>
+
+#include "pc/bios/video_bios.h"
 #include "pc/crt/crt.h"
 #include "pc/host_link.h"
 #include "pc/text/text_snapshot.h"
@@ -43,6 +48,30 @@ TEST(Crt, DelayPassesVirtualTimeOnly) {
   pc::MachineGuard guard;
   pc::crt::delay(1500);
   EXPECT_EQ(pc::now_ms(), 1500u);
+}
+
+}  // namespace
+
+namespace {
+
+// The console's copy for a redirected output: plain lines, a backspace
+// takes back a whole glyph, carriage returns and bells are left out, and
+// nothing is copied in mode 13h.
+TEST(Crt, ConsoleCopyIsPlainLines) {
+  pc::MachineGuard guard;
+  int ends[2];
+  ASSERT_EQ(pipe(ends), 0);
+  pc::machine().crt.copy_fd = ends[1];
+  pc::crt::write("ab\x08\xDB\x08" "c\x07\r\n\xDB half");
+  pc::crt::flush_console_copy();
+  pc::set_video_mode(0x13);
+  pc::crt::write("unseen\r\n");
+  pc::crt::flush_console_copy();
+  close(ends[1]);
+  char got[64] = {};
+  ssize_t n = read(ends[0], got, sizeof got - 1);
+  close(ends[0]);
+  EXPECT_EQ(std::string(got, n > 0 ? static_cast<size_t>(n) : 0), "ac\n\xE2\x96\x88 half");
 }
 
 }  // namespace
