@@ -73,7 +73,8 @@ void BM_PlasmaHeadless(benchmark::State& state) {
 
 void BM_PlasmaTerminalGraphics(benchmark::State& state) {
   int master = -1, slave = -1;
-  struct winsize size = {50, 160, 0, 0};  // rows, columns
+  // A terminal of range(0) columns and range(1) rows; 256 colours when range(2).
+  struct winsize size = {static_cast<unsigned short>(state.range(1)), static_cast<unsigned short>(state.range(0)), 0, 0};
   if (openpty(&master, &slave, nullptr, nullptr, &size) != 0) {
     state.SkipWithError("no pseudo-terminal");
     return;
@@ -89,7 +90,7 @@ void BM_PlasmaTerminalGraphics(benchmark::State& state) {
     pc::MachineGuard guard;
     pc::TerminalIo io;
     io.open_fd(slave, false);
-    auto* host = new pc::TermGfxHost(io);
+    auto* host = new pc::TermGfxHost(io, state.range(2) != 0);
     pc::machine().install_host(std::unique_ptr<pc::Host>(host));
     host->resume(false);
     measure(state, [host] { return static_cast<unsigned long>(host->pictures_drawn()); });
@@ -119,7 +120,14 @@ void BM_PlasmaSdlDummy(benchmark::State& state) {
 }
 
 BENCHMARK(BM_PlasmaHeadless)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_PlasmaTerminalGraphics)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PlasmaTerminalGraphics)
+    ->Args({160, 50, 0})
+    ->Args({80, 25, 0})
+    ->Args({80, 25, 1})
+    ->ArgNames({"columns", "rows", "palette256"})
+    ->Iterations(2)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK(BM_PlasmaSdlDummy)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -34,6 +34,17 @@ int nearest_256(uint32_t c) {
   return grey_error < cube_error ? 232 + grey : 16 + lr * 36 + lg * 6 + lb;
 }
 
+// The RGB the terminal shows for entry `i` (16..255) of the 256-colour palette.
+uint32_t palette_rgb(int i) {
+  if (i >= 232) {
+    uint32_t v = static_cast<uint32_t>(8 + (i - 232) * 10);
+    return v << 16 | v << 8 | v;
+  }
+  const uint32_t steps[6] = {0, 95, 135, 175, 215, 255};
+  int n = i - 16;
+  return steps[n / 36] << 16 | steps[n / 6 % 6] << 8 | steps[n % 6];
+}
+
 void put_colour(std::string& out, bool foreground, uint32_t c, bool palette256) {
   char buf[48];
   if (palette256)
@@ -73,6 +84,13 @@ void scale_to_cells(const uint32_t* rgb, const HalfBlockLayout& layout, std::vec
       cell.top = average(rgb, x0, x1, y0, y1);
       cell.bottom = average(rgb, x0, x1, y1, y2);
     }
+  }
+}
+
+void quantize_to_256(std::vector<HalfBlockCell>& cells) {
+  for (HalfBlockCell& c : cells) {
+    c.top = palette_rgb(nearest_256(c.top));
+    c.bottom = palette_rgb(nearest_256(c.bottom));
   }
 }
 

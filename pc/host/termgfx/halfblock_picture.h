@@ -27,6 +27,11 @@ HalfBlockLayout fit_half_blocks(int columns, int rows);
 // cell is the average of the frame pixels it covers.
 void scale_to_cells(const uint32_t* rgb, const HalfBlockLayout& layout, std::vector<HalfBlockCell>& cells);
 
+// Each half of every cell as the 256-colour palette entry nearest to it
+// (its RGB): cells that look the same on such a terminal compare equal, so
+// that only what changes on the screen is sent.
+void quantize_to_256(std::vector<HalfBlockCell>& cells);
+
 // Escape sequences that turn the `shown` cells into `wanted` (all of them
 // when `shown` is empty or of another size): direct-colour SGR, or the
 // nearest of the 256-colour palette when `palette256`.

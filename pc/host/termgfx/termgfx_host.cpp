@@ -1,9 +1,12 @@
 #include "pc/host/termgfx/termgfx_host.h"
 
+#include <sys/ioctl.h>
+
 #include <algorithm>
 #include <cstring>
 
 #include "pc/exit_chain.h"
+#include "pc/host/terminal/terminal_caps.h"
 #include "pc/keyboard/keyboard.h"
 #include "pc/monotonic_clock.h"
 #include "pc/vga/frame_rgb.h"
@@ -60,11 +63,19 @@ void TermGfxHost::present(const Picture& picture) {
   picture_ = picture;
   have_picture_ = true;
   if (!active_) return;
-  if (now_ms() - last_draw_ms_ < kMinPictureMs) {
+  if (now_ms() - last_draw_ms_ < kMinPictureMs || terminal_behind()) {
     held_back_ = true;  // drawn by the next wait when it falls due
     return;
   }
   draw();
+}
+
+// The last picture is not all out of the terminal's queue yet: a slow
+// terminal gets the newest picture when it has taken the last one, rather
+// than a queue of old ones.
+bool TermGfxHost::terminal_behind() const {
+  int queued = 0;
+  return ioctl(io_.fd(), TIOCOUTQ, &queued) == 0 && queued > 0;
 }
 
 void TermGfxHost::draw() {
@@ -81,6 +92,7 @@ void TermGfxHost::draw() {
   if (!have_picture_ || !picture_.frame.pixels) return;
   frame_to_rgb(picture_.frame.pixels, picture_.frame.dac, picture_.frame.pel_mask, rgb_.data());
   scale_to_cells(rgb_.data(), layout_, wanted_);
+  if (palette256_) quantize_to_256(wanted_);
   out_.clear();
   diff_cells(layout_, shown_, wanted_, palette256_, out_);
   if (!out_.empty()) {
@@ -98,7 +110,7 @@ bool TermGfxHost::pump(int timeout_ms, bool until_key) {
     keys_.deliver();
     if (until_key && key_in_buffer()) return true;
     uint64_t now = now_ms();
-    if (held_back_ && now - last_draw_ms_ >= kMinPictureMs) draw();
+    if (held_back_ && now - last_draw_ms_ >= kMinPictureMs && !terminal_behind()) draw();
     if (now >= deadline) return key_in_buffer();
     uint64_t wait = deadline - now;
     if (held_back_) wait = std::min<uint64_t>(wait, kMinPictureMs - (now - last_draw_ms_));
@@ -121,7 +133,9 @@ void TermGfxHost::sleep_ms(int ms) {
 Host* make_termgfx_host(ColourDepth colours) {
   TerminalIo& io = shared_terminal_io();
   if (!io.is_open() && !io.open_controlling()) return nullptr;
-  return new TermGfxHost(io, colours == ColourDepth::Palette256);
+  // 24-bit colour only where the terminal says it has it; 256 otherwise.
+  ColourDepth depth = choose_colour_depth(read_terminal_facts(io.fd()), colours);
+  return new TermGfxHost(io, depth != ColourDepth::Direct);
 }
 
 }  // namespace pc

@@ -36,6 +36,7 @@ class TermGfxHost : public Host {
 
  private:
   void draw();
+  bool terminal_behind() const;
   // Reads and decodes keys for up to `timeout_ms`; stops early at a key
   // when `until_key`. Draws a held-back picture when it falls due.
   bool pump(int timeout_ms, bool until_key);

@@ -41,8 +41,9 @@ TerminalFacts read_terminal_facts(int fd) {
   if (f.term && *f.term && setupterm(const_cast<char*>(f.term), fd, &error) == OK) {
     f.found = true;
     f.colours = tigetnum(const_cast<char*>("colors"));
-    int rgb = tigetflag(const_cast<char*>("RGB"));
-    f.direct_colour = rgb > 0;
+    // RGB is terminfo's flag for direct colour; Tc is the one tmux and its
+    // descendants use.
+    f.direct_colour = tigetflag(const_cast<char*>("RGB")) > 0 || tigetflag(const_cast<char*>("Tc")) > 0;
     f.erase_uses_background = tigetflag(const_cast<char*>("bce")) > 0;
     f.scroll_region = string_cap("csr") != nullptr;
     f.cursor_styles = string_cap("Ss") != nullptr;

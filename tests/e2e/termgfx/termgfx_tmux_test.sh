@@ -38,30 +38,48 @@ check_given_back() {
   check "$how: the cursor is shown" test "$(pane_flag cursor_flag)" = 1
 }
 
-case_picture() {
+# GLIDE1: a cyan screen with six sprites, waiting for a key. `$1` is the
+# environment the program runs in; `$2` the colour form expected: direct
+# colour where COLORTERM says the terminal has it, the 256-colour palette
+# otherwise (the tmux-256color terminfo has no direct colour).
+picture_in() {
+  local env=$1 form=$2
   e2e_start_shell
-  # GLIDE1: a cyan screen with six sprites, waiting for a key.
-  start_program "$BIN/glide1"
-  check "the picture is drawn with half blocks" e2e_wait_for "$HALF_BLOCK"
+  start_program "$env $BIN/glide1"
+  check "$form: the picture is drawn with half blocks" e2e_wait_for "$HALF_BLOCK"
   sleep 0.3
   e2e_screen >"$D/shown"
   e2e_screen -e >"$D/shown-colours"
-  check "graphics on the alternate screen" test "$(pane_flag alternate_on)" = 1
-  check "the cursor is hidden" test "$(pane_flag cursor_flag)" = 0
+  check "$form: graphics on the alternate screen" test "$(pane_flag alternate_on)" = 1
+  check "$form: the cursor is hidden" test "$(pane_flag cursor_flag)" = 0
   # 80 x 25 cells: the largest 4:3 picture is 67 x 25 cells, centred.
-  check "the picture takes all 25 rows" test "$(grep -c "$HALF_BLOCK" "$D/shown")" = 25
-  check "each row is 67 cells wide, from column 7" \
+  check "$form: the picture takes all 25 rows" test "$(grep -c "$HALF_BLOCK" "$D/shown")" = 25
+  check "$form: each row is 67 cells wide, from column 7" \
     bash -c "! grep -v '^      ${HALF_BLOCK}\{67\} *\$' '$D/shown' | grep -q ."
   # Colour 3 of the default palette (0, 42, 42) is 0, 170, 170 on the
-  # terminal; cells inside a sprite mix its colours with the cyan.
-  check "the cyan screen in direct colour" grep -qF "38;2;0;170;170" "$D/shown-colours"
-  check "cyan in both halves of a cell" grep -qF "48;2;0;170;170" "$D/shown-colours"
-  check "the sprites' colours show" grep -qE "[34]8;2;(1[0-9][0-9]|2[0-9][0-9]);" "$D/shown-colours"
+  # terminal, entry 37 of the 256 colours; cells inside a sprite mix its
+  # colours with the cyan.
+  if [ "$form" = direct ]; then
+    check "direct: the cyan screen" grep -qF "38;2;0;170;170" "$D/shown-colours"
+    check "direct: cyan in both halves of a cell" grep -qF "48;2;0;170;170" "$D/shown-colours"
+    check "direct: the sprites' colours show" grep -qE "[34]8;2;(1[0-9][0-9]|2[0-9][0-9]);" "$D/shown-colours"
+  else
+    check "256: the cyan screen" grep -qF "38;5;37" "$D/shown-colours"
+    check "256: cyan in both halves of a cell" grep -qF "48;5;37" "$D/shown-colours"
+    check "256: no direct colour" bash -c "! grep -qE '[34]8;2;' '$D/shown-colours'"
+    check "256: the sprites' colours show" \
+      bash -c "grep -oE '[34]8;5;[0-9]+' '$D/shown-colours' | sort -u | grep -vE ';(37|16)\$' | grep -q ."
+  fi
   e2e_keys Left  # an extended key: GLIDE1 reads one code and ends
-  check "a key ends the program" wait_end
-  check "exit status 0" grep -qx "rc=0" "$D/rc"
-  check_given_back "after the key"
+  check "$form: a key ends the program" wait_end
+  check "$form: exit status 0" grep -qx "rc=0" "$D/rc"
+  check_given_back "$form: after the key"
   e2e_finish
+}
+
+case_picture() {
+  picture_in "" 256
+  picture_in "COLORTERM=truecolor" direct
 }
 
 case_text_and_back() {

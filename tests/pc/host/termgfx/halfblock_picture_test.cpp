@@ -63,3 +63,28 @@ TEST(HalfBlocks, CellsAverageTheirPixelsAndOnlyChangesAreSent) {
 }
 
 }  // namespace
+
+namespace {
+
+// On a 256-colour terminal two colours that show as the same palette entry
+// are the same: a change that the terminal could not show sends nothing,
+// and a visible one sends palette SGR.
+TEST(HalfBlocks, ColoursThatLookTheSameOn256ColoursSendNothing) {
+  pc::HalfBlockLayout l;
+  l.columns = 2, l.rows = 1;
+  std::vector<pc::HalfBlockCell> shown = {{0xFF0000, 0x000000}, {0x00FF00, 0x0000FF}};
+  std::vector<pc::HalfBlockCell> slightly = {{0xFE0101, 0x010000}, {0x01FE00, 0x0101FE}};
+  pc::quantize_to_256(shown);
+  pc::quantize_to_256(slightly);
+  std::string out;
+  pc::diff_cells(l, shown, slightly, true, out);
+  EXPECT_TRUE(out.empty()) << out;
+
+  std::vector<pc::HalfBlockCell> changed = {{0x0000FF, 0x000000}, {0x00FF00, 0x0000FF}};
+  pc::quantize_to_256(changed);
+  pc::diff_cells(l, shown, changed, true, out);
+  EXPECT_NE(out.find("38;5;21"), std::string::npos) << out;  // blue in the cube
+  EXPECT_EQ(out.find("38;2;"), std::string::npos) << out;
+}
+
+}  // namespace
