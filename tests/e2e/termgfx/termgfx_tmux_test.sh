@@ -74,12 +74,13 @@ picture_in() {
   check "$form: a key ends the program" wait_end
   check "$form: exit status 0" grep -qx "rc=0" "$D/rc"
   check_given_back "$form: after the key"
-  e2e_finish
+  tm kill-session -t e2e 2>/dev/null
 }
 
 case_picture() {
   picture_in "" 256
   picture_in "COLORTERM=truecolor" direct
+  e2e_finish
 }
 
 case_text_and_back() {
