@@ -2,7 +2,7 @@
 # what is missing, configure and build first.
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps configure build run test test-sanitize bench clean
+.PHONY: all deps configure build run test test-sanitize bench readme-images clean
 
 all: build
 
@@ -31,6 +31,10 @@ test-sanitize: deps
 
 bench: build
 	@for b in build/bench/*; do if [ -f "$$b" ] && [ -x "$$b" ]; then echo "== $$b"; "$$b"; fi; done
+
+# The README's pictures in docs/images/, made by the programs themselves.
+readme-images: build
+	@scripts/readme-images build/bin docs/images
 
 clean:
 	rm -rf build build-sanitize
