@@ -5,7 +5,7 @@
 JOBS ?= $(shell nproc)
 PROGRAMS = vellum frontpic discfill hueroll glide1 glide2 glide3 glide4 plasma vellum-build
 
-.PHONY: all deps deps-run configure build programs run test test-sanitize bench deb clean
+.PHONY: all deps deps-run configure build programs run test test-sanitize bench readme-images deb clean
 
 all: build
 
@@ -47,6 +47,10 @@ bench: build
 # An installable Debian package of the ten programs and the man pages.
 deb: deps configure programs
 	@cd build && cpack -G DEB >/dev/null && ls -1 "$$PWD"/vellum_*.deb
+
+# The README's pictures in docs/images/, made by the programs themselves.
+readme-images: programs
+	@scripts/readme-images build/bin docs/images
 
 clean:
 	rm -rf build build-sanitize

@@ -1,12 +1,15 @@
 #include "pc/text/text_snapshot.h"
 
 #include <cstdio>
+#include <vector>
 
 #include "pc/bios/video_bios.h"
 #include "pc/text/cp437.h"
 #include "pc/text/text_geometry.h"
 #include "pc/text/text_video.h"
 #include "pc/vga/frame_png.h"
+#include "pc/vga/text_rgb.h"
+#include "pc/vga/vga_mode.h"
 
 namespace pc {
 namespace {
@@ -53,8 +56,25 @@ std::string text_snapshot() {
   return out;
 }
 
+bool write_text_png(const std::string& path) {
+  TextPicture text;
+  text.cells = text_cells();
+  text.rows = text_rows();
+  text.blink = video_state().blink;
+  text.mono_adapter = video_state().adapter == Adapter::Mono;
+  int height = text.rows * kTextCellHeight;
+  std::vector<uint32_t> rgb(static_cast<size_t>(kTextPixelWidth) * height);
+  text_to_rgb(text, rgb.data());
+  return write_rgb_png(path, kTextPixelWidth, height, rgb.data());
+}
+
 bool write_snapshot(const std::string& path) {
-  if (ends_with(path, ".png")) return write_frame_png(path);
+  if (ends_with(path, ".png")) {
+    const uint8_t* frame;
+    const uint8_t(*dac)[3];
+    uint8_t pel_mask;
+    return vga_snapshot_source(&frame, &dac, &pel_mask) ? write_frame_png(path) : write_text_png(path);
+  }
   std::FILE* f = std::fopen(path.c_str(), "w");
   if (!f) return false;
   std::string s = text_snapshot();

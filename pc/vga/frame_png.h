@@ -1,6 +1,8 @@
-// The mode-13h picture as a PNG file, seen through the colour registers.
+// Pictures as PNG files: the mode-13h picture seen through the colour
+// registers, and any picture of 0xRRGGBB pixels (the text screen).
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "pc/vga/frame_rgb.h"
@@ -12,5 +14,9 @@ namespace pc {
 // program never was in mode 13h or the file cannot be written; a file that
 // is not finished is removed.
 bool write_frame_png(const std::string& path);
+
+// Writes `width` x `height` pixels of 0xRRGGBB as an RGB PNG; false when
+// the file cannot be written, and then no file is left.
+bool write_rgb_png(const std::string& path, int width, int height, const uint32_t* rgb);
 
 }  // namespace pc

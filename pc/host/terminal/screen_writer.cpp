@@ -34,6 +34,13 @@ struct Motion {
 
 }  // namespace
 
+ScreenOrigin screen_origin(int columns, int rows, int text_rows) {
+  ScreenOrigin o;
+  if (columns > kTextColumns) o.x = (columns - kTextColumns) / 2;
+  if (rows > text_rows) o.y = (rows - text_rows) / 2;
+  return o;
+}
+
 void ScreenWriter::reset(const TerminalCaps& caps) {
   caps_ = caps;
   depth_ = caps.depth;
@@ -89,6 +96,7 @@ void ScreenWriter::present(const TextPicture& image, TerminalIo& out) {
   image_ = &image;
   int rows = image.rows < kMaxRows ? image.rows : kMaxRows;
   if (rows != shown_rows_) need_clear_ = true;
+  origin_ = screen_origin(caps_.columns, caps_.rows, rows);
   if (!pens_ready_ || pens_blink_ != image.blink || pens_mono_ != image.mono_adapter) {
     for (int a = 0; a < 256; ++a)
       pens_[a] = pen_for_attribute(static_cast<uint8_t>(a), depth_, image.blink, image.mono_adapter);
@@ -178,8 +186,12 @@ bool ScreenWriter::detect_scroll(int rows, TerminalIo& out) {
   return true;
 }
 
+// The region is rows only and spans the terminal's whole width. The columns
+// beside a centred screen are blank in the terminal's own colours on every
+// row, so they move with the rows unchanged.
 void ScreenWriter::scroll(int top, int bottom, int lines, TerminalIo& out) {
-  bool whole_terminal = top == 0 && bottom == caps_.rows - 1;
+  int term_top = origin_.y + top, term_bottom = origin_.y + bottom;
+  bool whole_terminal = term_top == 0 && term_bottom == caps_.rows - 1;
   if (caps_.columns > kColumns && pen_known_ && caps_.erase_uses_background) {
     // The row let in is erased over the terminal's whole width: keep the
     // columns beside the screen in the terminal's own colours.
@@ -189,20 +201,20 @@ void ScreenWriter::scroll(int top, int bottom, int lines, TerminalIo& out) {
   Motion m;
   if (!whole_terminal) {
     m.add("\x1b[");
-    m.add_number(top + 1);
+    m.add_number(term_top + 1);
     m.add(";");
-    m.add_number(bottom + 1);
+    m.add_number(term_bottom + 1);
     m.add("r");
   }
   m.add("\x1b[");
-  m.add_number((lines > 0 ? bottom : top) + 1);
+  m.add_number((lines > 0 ? term_bottom : term_top) + 1);
   m.add("H");
   out.put(m.text, m.length);
   int n = std::abs(lines);
   for (int i = 0; i < n; ++i) out.put(lines > 0 ? "\n" : "\x1bM");
   if (!whole_terminal) out.put("\x1b[r");
   cursor_x_ = 0;
-  cursor_y_ = whole_terminal ? (lines > 0 ? bottom : top) : 0;
+  cursor_y_ = whole_terminal ? (lines > 0 ? term_bottom : term_top) : 0;
 
   // What the terminal now shows: the rows moved, the rows let in erased
   // to the current background (where erasing does that).
@@ -266,14 +278,16 @@ void ScreenWriter::draw_row(int y, TerminalIo& out) {
   }
 }
 
+// `x`, `y`: a cell of the screen; the cursor is kept in terminal cells.
 void ScreenWriter::move_to(int x, int y, TerminalIo& out) {
-  if (cursor_x_ == x && cursor_y_ == y) return;
+  int tx = origin_.x + x, ty = origin_.y + y;
+  if (cursor_x_ == tx && cursor_y_ == ty) return;
   Motion best;  // absolute: always works
   best.add("\x1b[");
-  if (x > 0 || y > 0) best.add_number(y + 1);
-  if (x > 0) {
+  if (tx > 0 || ty > 0) best.add_number(ty + 1);
+  if (tx > 0) {
     best.add(";");
-    best.add_number(x + 1);
+    best.add_number(tx + 1);
   }
   best.add("H");
 
@@ -281,17 +295,18 @@ void ScreenWriter::move_to(int x, int y, TerminalIo& out) {
   auto consider = [&](const Motion& candidate) {
     if (candidate.length < best.length) best = candidate;
   };
-  if (cursor_y_ == y && cursor_x_ >= 0 && x > cursor_x_) {
+  if (cursor_y_ == ty && cursor_x_ >= 0 && tx > cursor_x_) {
     m = Motion();
-    m.add_csi(x - cursor_x_, 'C');
+    m.add_csi(tx - cursor_x_, 'C');
     consider(m);
     // Writing the cells in between again is shorter for small gaps, when
     // they already show the right thing in the current pen.
-    int gap = x - cursor_x_;
-    if (gap <= 4 && pen_known_) {
+    int gap = tx - cursor_x_;
+    int from = cursor_x_ - origin_.x;  // the screen column the cursor is on
+    if (gap <= 4 && pen_known_ && from >= 0) {
       Motion rewrite;
       bool ok = true;
-      for (int i = cursor_x_; i < x && ok; ++i) {
+      for (int i = from; i < x && ok; ++i) {
         const uint8_t* c = cell(i, y);
         bool blank = blank_glyph(c[0]);
         ok = !differs(i, y) && (blank || (c[0] > 0x20 && c[0] < 0x7F)) &&
@@ -300,30 +315,30 @@ void ScreenWriter::move_to(int x, int y, TerminalIo& out) {
       }
       if (ok) consider(rewrite);
     }
-  } else if (cursor_y_ == y && cursor_x_ >= 0 && x < cursor_x_) {
+  } else if (cursor_y_ == ty && cursor_x_ >= 0 && tx < cursor_x_) {
     m = Motion();
-    m.add_csi(cursor_x_ - x, 'D');
+    m.add_csi(cursor_x_ - tx, 'D');
     consider(m);
   }
-  if (cursor_y_ == y) {
+  if (cursor_y_ == ty) {
     m = Motion();
     m.add("\r");
-    if (x > 0) m.add_csi(x, 'C');
+    if (tx > 0) m.add_csi(tx, 'C');
     consider(m);
   }
-  if (cursor_y_ >= 0 && y == cursor_y_ + 1) {
+  if (cursor_y_ >= 0 && ty == cursor_y_ + 1) {
     m = Motion();
-    if (cursor_x_ == x) {
+    if (cursor_x_ == tx) {
       m.add("\n");
     } else {
       m.add("\r\n");
-      if (x > 0) m.add_csi(x, 'C');
+      if (tx > 0) m.add_csi(tx, 'C');
     }
     consider(m);
   }
   out.put(best.text, best.length);
-  cursor_x_ = x;
-  cursor_y_ = y;
+  cursor_x_ = tx;
+  cursor_y_ = ty;
 }
 
 void ScreenWriter::use_pen(const Pen& pen, bool for_blank, TerminalIo& out) {
@@ -346,7 +361,8 @@ void ScreenWriter::put_cell(int x, int y, TerminalIo& out) {
   shown_[y * kColumns + x] = Shown{blank ? uint8_t{0x20} : c[0], true, pen_};
   // At the right edge, with autowrap off, the cursor stays on the last
   // column; which one terminals report there differs, so forget it.
-  cursor_x_ = x + 1 < caps_.columns ? x + 1 : -1;
+  int tx = origin_.x + x;
+  cursor_x_ = tx + 1 < caps_.columns ? tx + 1 : -1;
 }
 
 void ScreenWriter::erase(int x, int y, int count, bool to_end_of_line, TerminalIo& out) {

@@ -2,7 +2,9 @@
 // sending as few bytes as it can: a cell diff, SGR changes only where the
 // look changes, the shortest cursor motion, erase for runs of blanks, and
 // scroll-region scrolls for rows that moved by one. It remembers what the
-// terminal shows, so a present with no change sends nothing.
+// terminal shows, so a present with no change sends nothing. In a larger
+// terminal the screen stands centred, the cells around it left erased in
+// the terminal's own colours.
 #pragma once
 
 #include <cstdint>
@@ -23,6 +25,14 @@ struct TerminalCaps {
   CursorShapes cursor_shapes = CursorShapes::None;
   int columns = 80, rows = 25;        // the terminal's size
 };
+
+// The terminal cell (0-based) where the text screen's top left cell stands
+// in a terminal of `columns` x `rows`: centred, an odd cell to spare going
+// right and below; at the top left where the screen does not fit.
+struct ScreenOrigin {
+  int x = 0, y = 0;
+};
+ScreenOrigin screen_origin(int columns, int rows, int text_rows);
 
 class ScreenWriter {
  public:
@@ -73,6 +83,7 @@ class ScreenWriter {
 
   TerminalCaps caps_;
   ColourDepth depth_ = ColourDepth::Basic16;
+  ScreenOrigin origin_;  // where the screen stands on the terminal
   bool need_clear_ = true;
   Shown shown_[kMaxRows * kColumns] = {};
   int shown_rows_ = 0;
@@ -83,7 +94,7 @@ class ScreenWriter {
 
   Pen pen_;
   bool pen_known_ = false;
-  int cursor_x_ = -1, cursor_y_ = -1;  // -1: unknown
+  int cursor_x_ = -1, cursor_y_ = -1;  // on the terminal; -1: unknown
   bool cursor_visible_known_ = false, cursor_visible_ = false;
   CursorLook shape_ = CursorLook::Hidden;
   bool shape_known_ = false;

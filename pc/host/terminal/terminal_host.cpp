@@ -139,6 +139,16 @@ void TerminalHost::show(Picture& picture) {
   text.hints_overflowed = false;
 }
 
+bool TerminalHost::screen_cell_at(int term_col, int term_row, int& col, int& row) const {
+  if (!have_picture_ || notice_shown_ || !is_text_mode(last_.mode)) return false;
+  ScreenOrigin origin = screen_origin(columns_, rows_, last_.text.rows);
+  int x = term_col - origin.x, y = term_row - origin.y;
+  if (x < 0 || x >= kTextColumns || y < 0 || y >= last_.text.rows) return false;
+  col = x;
+  row = y;
+  return true;
+}
+
 void TerminalHost::show_too_small(int text_rows) {
   char lines[3][96];
   std::snprintf(lines[0], sizeof lines[0], "The terminal is too small: %d x %d.", columns_, rows_);
@@ -218,10 +228,11 @@ void TerminalHost::suspend() {
   // so a program that writes plain text writes under "Executing ...".
   io_.flush();
   io_.put(setup_.hand_over);
+  ScreenOrigin origin = screen_origin(columns_, rows_, last_.text.rows);
   io_.put("\x1b[");
-  io_.put_number(last_.text.cursor_row + 1);
+  io_.put_number(origin.y + last_.text.cursor_row + 1);
   io_.put(";");
-  io_.put_number(last_.text.cursor_col + 1);
+  io_.put_number(origin.x + last_.text.cursor_col + 1);
   io_.put("H");
   io_.flush();
   io_.restore_modes();
@@ -287,6 +298,9 @@ void TerminalHost::shutdown(const Picture& last) {
 // A program started from the shell leaves its last text screen behind, as
 // on the PC: the rows up to the last one with text go to the normal screen.
 // A program started by another one shares that program's screen instead.
+// The rows go out left-aligned, however wide the terminal: they join the
+// shell's scrollback as printed output, where a centred copy would carry
+// its margin into every copy and paste and sit off-centre after a resize.
 void TerminalHost::leave_last_screen(const Picture& last) {
   if (!last.text.cells || last.inherited_screen || !is_text_mode(last.mode)) return;
   int rows = last.text.rows;

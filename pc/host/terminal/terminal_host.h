@@ -37,6 +37,11 @@ class TerminalHost : public Host {
   void resume(bool child_wrote_terminal) override;
   void shutdown(const Picture& last) override;
 
+  // The cell of the text screen (0-based) under the terminal's cell
+  // `term_col`, `term_row` (0-based): the screen stands centred in a larger
+  // terminal. False outside the screen, and while no text screen is shown.
+  bool screen_cell_at(int term_col, int term_row, int& col, int& row) const;
+
   const TerminalSetup& setup() const { return setup_; }
   TerminalIo& io() { return io_; }
 

@@ -110,6 +110,33 @@ case "$case_name" in
     keys q
     wait_for "[exit 0]"
     ;;
+  centred_in_larger_pane)
+    # The 80 x 25 screen stands in the middle of a 100 x 30 pane, the
+    # cells around it blank in the pane's own colours; a resize centres it
+    # anew, and a pane too small shows the notice.
+    start 100 30 "$vellum"
+    wait_row 27 "Select with arrow keys"
+    for n in 1 2 28 29 30; do [ -z "$(row "$n")" ] || fail "row $n beside the screen is not blank"; done
+    row 3 | grep -q '^          [^ ]' || fail "the screen's first row does not start in column 11"
+    tmux_ capture-pane -e -p -t "$session" | sed -n 3p | grep -q $'^          \e\[' ||
+      fail "the margin left of the screen is not in the pane's own colours"
+    keys Escape
+    wait_row 27 " L:   23"
+    line3=$(row 5)
+    keys Down
+    wait_row 27 " L:   24"
+    [ "$(row 4)" = "$line3" ] || fail "after a line down, the page's line 3 is not on row 2 of the screen"
+    tmux_ resize-window -t "$session" -x 120 -y 40
+    wait_row 32 " L:   24"
+    row 8 | grep -q '^                    [^ ]' || fail "after the resize the title bar does not start in column 21"
+    [ "$(row 9)" = "          $line3" ] || fail "after the resize the page is not whole"
+    tmux_ resize-window -t "$session" -x 79 -y 25
+    wait_for "The terminal is too small: 79 x 25."
+    tmux_ resize-window -t "$session" -x 80 -y 25
+    wait_row 25 " L:   24"
+    keys q
+    wait_for "[exit 0]"
+    ;;
   *)
     echo "unknown case $case_name" >&2
     exit 2

@@ -55,12 +55,25 @@ struct Rig {
   std::vector<ScrollHint> hints;
   CursorLook cursor = CursorLook::Underline;
   int cursor_x = 0, cursor_y = 0;
+  int left = 0, top = 0;  // where the screen should stand on the terminal
 
   explicit Rig(TerminalCaps c, int text_rows = 25)
       : caps(c), vt(c.columns, c.rows, c.erase_uses_background), rows(text_rows) {
     writer.reset(caps);
     io.capture_output(&sent);
     fill(0, 0, 80, rows, ' ', 0x07);
+  }
+
+  // The terminal is resized: it shows whatever it likes (here a cell of
+  // colour everywhere) until the writer, told of the new size, repaints.
+  void resize(int columns, int term_rows, int new_left, int new_top) {
+    caps.columns = columns, caps.rows = term_rows;
+    left = new_left, top = new_top;
+    vt = VtModel(columns, term_rows, caps.erase_uses_background);
+    std::string junk = "\x1b[41m";
+    for (int y = 0; y < term_rows; ++y) junk += "\x1b[" + std::to_string(y + 1) + "H" + std::string(columns, '#');
+    vt.feed(junk + "\x1b[0m");
+    writer.reset(caps);
   }
 
   uint8_t* cell(int x, int y) { return cells + (y * 80 + x) * 2; }
@@ -115,7 +128,7 @@ struct Rig {
         uint8_t ch = cell(x, y)[0];
         Pen pen = pen_for_attribute(cell(x, y)[1], caps.depth, blink, mono);
         VtLook want = look_of(pen, caps.depth);
-        const test::VtCell& got = vt.at(x, y);
+        const test::VtCell& got = vt.at(left + x, top + y);
         bool blank = ch == 0 || ch == 0x20 || ch == 0xFF;
         bool ok;
         if (blank)
@@ -127,9 +140,18 @@ struct Rig {
           ADD_FAILURE() << when << ": cell " << x << "," << y << " char " << int(ch) << " attr " << int(cell(x, y)[1])
                         << " shows U+" << std::hex << got.codepoint << " fg " << got.look.fg << " bg " << got.look.bg;
       }
+    // Around the screen: nothing but blanks in the terminal's own colours.
+    for (int y = 0; y < caps.rows; ++y)
+      for (int x = 0; x < caps.columns; ++x) {
+        if (y >= top && y < top + rows && x >= left && x < left + 80) continue;
+        const test::VtCell& got = vt.at(x, y);
+        if ((got.codepoint != ' ' || !(got.look == VtLook())) && wrong++ < 3)
+          ADD_FAILURE() << when << ": terminal cell " << x << "," << y << " beside the screen shows U+" << std::hex
+                        << got.codepoint << " fg " << got.look.fg << " bg " << got.look.bg;
+      }
     if (cursor != CursorLook::Hidden) {
-      EXPECT_EQ(vt.cursor_x(), cursor_x) << when;
-      EXPECT_EQ(vt.cursor_y(), cursor_y) << when;
+      EXPECT_EQ(vt.cursor_x(), left + cursor_x) << when;
+      EXPECT_EQ(vt.cursor_y(), top + cursor_y) << when;
       EXPECT_TRUE(vt.cursor_visible()) << when;
     } else {
       EXPECT_FALSE(vt.cursor_visible()) << when;
@@ -192,19 +214,22 @@ TEST(ScreenWriter, ModelTerminalShowsTheTextMemoryThroughRandomChanges) {
   }
 }
 
-TEST(ScreenWriter, WorksWithoutBackgroundEraseAndInLargerTerminals) {
+// In a larger terminal the screen stands centred (an odd cell to spare goes
+// right or below) and the cells around it stay in the terminal's colours,
+// through scrolls, erases and cursor moves.
+TEST(ScreenWriter, WorksWithoutBackgroundEraseAndCentredInLargerTerminals) {
   struct Case {
     bool bce;
     int columns, rows, text_rows;
+    int left, top;
   };
-  for (Case c : {Case{false, 80, 25, 25}, Case{true, 100, 30, 25}, Case{false, 132, 50, 43}, Case{true, 80, 50, 50}}) {
+  for (Case c : {Case{false, 80, 25, 25, 0, 0}, Case{true, 100, 30, 25, 10, 2}, Case{false, 100, 30, 25, 10, 2},
+                 Case{true, 81, 26, 25, 0, 0}, Case{true, 83, 28, 25, 1, 1}, Case{false, 132, 50, 43, 26, 3},
+                 Case{true, 80, 50, 50, 0, 0}, Case{true, 80, 60, 50, 0, 5}}) {
     SCOPED_TRACE(std::to_string(c.columns) + "x" + std::to_string(c.rows) + (c.bce ? " bce" : ""));
     Rig rig(caps_of(ColourDepth::Palette256, c.bce, c.columns, c.rows), c.text_rows);
+    rig.left = c.left, rig.top = c.top;
     random_session(rig, 99);
-    // Nothing was drawn beside the 80 columns or below the text rows.
-    for (int y = 0; y < c.rows; ++y)
-      for (int x = (y < c.text_rows ? 80 : 0); x < c.columns; ++x)
-        ASSERT_EQ(rig.vt.at(x, y).look.bg, "default") << x << "," << y;
   }
 }
 
@@ -251,23 +276,52 @@ TEST(ScreenWriter, OneLineScrollGoesOutAsAScrollRegion) {
 }
 
 TEST(ScreenWriter, ScrollDownAndPartialWidthHints) {
-  Rig rig(caps_of(ColourDepth::Palette256));
-  fill_text_screen(rig, 10);
+  for (int columns : {80, 100}) {
+    SCOPED_TRACE(columns);
+    Rig rig(caps_of(ColourDepth::Palette256, true, columns, 25));
+    rig.left = (columns - 80) / 2;
+    fill_text_screen(rig, 10);
+    rig.present();
+    rig.move_rows(1, 23, -1, 0x1F, true);
+    fill_text_screen(rig, 9);
+    std::string down = rig.present();
+    rig.expect_shown("scrolled down");
+    EXPECT_NE(down.find("\x1bM"), std::string::npos);
+    // A window narrower than the screen cannot scroll on a terminal: its
+    // hint is ignored and the diff draws it.
+    ScrollHint narrow;
+    narrow.top = 3, narrow.bottom = 10, narrow.left = 5, narrow.right = 40, narrow.lines = 1;
+    rig.hints.push_back(narrow);
+    rig.text(5, 3, "window text moved", 0x4F);
+    std::string out = rig.present();
+    rig.expect_shown("after a narrow hint");
+    EXPECT_EQ(out.find("r\x1b["), std::string::npos);
+  }
+}
+
+TEST(ScreenWriter, AResizeRepaintsTheScreenCentredAnew) {
+  Rig rig(caps_of(ColourDepth::Direct, true, 80, 25));
+  fill_text_screen(rig, 0);
+  rig.cursor_x = 7, rig.cursor_y = 12;
   rig.present();
-  rig.move_rows(1, 23, -1, 0x1F, true);
-  fill_text_screen(rig, 9);
-  std::string down = rig.present();
-  rig.expect_shown("scrolled down");
-  EXPECT_NE(down.find("\x1bM"), std::string::npos);
-  // A window narrower than the screen cannot scroll on a terminal: its
-  // hint is ignored and the diff draws it.
-  ScrollHint narrow;
-  narrow.top = 3, narrow.bottom = 10, narrow.left = 5, narrow.right = 40, narrow.lines = 1;
-  rig.hints.push_back(narrow);
-  rig.text(5, 3, "window text moved", 0x4F);
-  std::string out = rig.present();
-  rig.expect_shown("after a narrow hint");
-  EXPECT_EQ(out.find("r\x1b["), std::string::npos);
+  rig.expect_shown("80x25");
+  struct Size {
+    int columns, rows, left, top;
+  };
+  for (Size s : {Size{100, 30, 10, 2}, Size{81, 26, 0, 0}, Size{120, 40, 20, 7}, Size{80, 25, 0, 0}}) {
+    rig.resize(s.columns, s.rows, s.left, s.top);
+    rig.present();
+    rig.expect_shown("resized to " + std::to_string(s.columns) + "x" + std::to_string(s.rows));
+    // Scrolled after the resize, by hint and found by comparing rows.
+    for (bool hinted : {true, false}) {
+      rig.move_rows(1, 23, hinted ? 1 : -1, 0x1F, hinted);
+      rig.text(0, hinted ? 23 : 1, "the line let in", 0x1E);
+      std::string out = rig.present();
+      rig.expect_shown("scrolled in " + std::to_string(s.columns) + "x" + std::to_string(s.rows));
+      std::string region = "\x1b[" + std::to_string(s.top + 2) + ";" + std::to_string(s.top + 24) + "r";
+      EXPECT_NE(out.find(region), std::string::npos) << "no scroll region at the screen's rows";
+    }
+  }
 }
 
 }  // namespace

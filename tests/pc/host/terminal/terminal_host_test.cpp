@@ -19,6 +19,7 @@
 #include "pc/crt/crt.h"
 #include "pc/host_link.h"
 #include "pc/keyboard/keyboard.h"
+#include "tests/pc/host/terminal/vt_model.h"
 #include "tests/support/machine_guard.h"
 
 namespace pc {
@@ -194,6 +195,73 @@ TEST(TerminalHost, NoticeWhileTooSmallThenRepaint) {
   raise(SIGWINCH);
   host->present(current_picture());
   EXPECT_NE(pty.output().find("Screen text"), std::string::npos) << "the screen comes back whole";
+}
+
+// The screen stands centred in a larger terminal and follows a resize; a
+// terminal cell maps to the screen cell under it, and a child finds the
+// cursor where the screen shows it.
+TEST(TerminalHost, CentresTheScreenAndMapsTerminalCellsToIt) {
+  MachineGuard guard;
+  Pty pty(100, 30);
+  ASSERT_TRUE(pty.ok());
+  std::unique_ptr<TerminalHost> host(make_terminal_host_on(pty.slave()));
+  ASSERT_TRUE(host);
+  int col = -1, row = -1;
+  EXPECT_FALSE(host->screen_cell_at(10, 2, col, row)) << "nothing is shown yet";
+  crt::gotoxy(5, 3);
+  crt::write("Centred");
+  host->present(current_picture());
+  // The text at the screen's column 5, row 3 (1-based), as a terminal shows it.
+  auto text_at = [](const std::string& output, int columns, int rows, int x, int y) {
+    test::VtModel vt(columns, rows, true);
+    vt.feed(output);
+    std::string text;
+    for (int i = 0; i < 7; ++i) text += static_cast<char>(vt.at(x + i, y).codepoint);
+    return text;
+  };
+  EXPECT_EQ(text_at(pty.output(), 100, 30, 14, 4), "Centred");
+
+  struct Probe {
+    int term_col, term_row;
+    bool inside;
+    int col, row;
+  };
+  auto check = [&](std::initializer_list<Probe> probes) {
+    for (const Probe& p : probes) {
+      col = row = -1;
+      EXPECT_EQ(host->screen_cell_at(p.term_col, p.term_row, col, row), p.inside) << p.term_col << "," << p.term_row;
+      if (p.inside) {
+        EXPECT_EQ(col, p.col) << p.term_col << "," << p.term_row;
+        EXPECT_EQ(row, p.row) << p.term_col << "," << p.term_row;
+      }
+    }
+  };
+  check({{10, 2, true, 0, 0}, {89, 26, true, 79, 24}, {14, 4, true, 4, 2}, {9, 2, false, 0, 0},
+         {10, 1, false, 0, 0}, {90, 26, false, 0, 0}, {89, 27, false, 0, 0}, {-1, -1, false, 0, 0}});
+
+  pty.resize(81, 26);
+  raise(SIGWINCH);
+  host->present(current_picture());
+  std::string repaint = pty.output();
+  EXPECT_NE(repaint.find("\x1b[2J"), std::string::npos) << "a resize repaints everything";
+  EXPECT_EQ(text_at(repaint, 81, 26, 4, 2), "Centred");
+  check({{0, 0, true, 0, 0}, {79, 24, true, 79, 24}, {80, 0, false, 0, 0}, {0, 25, false, 0, 0}});
+
+  pty.resize(120, 40);
+  raise(SIGWINCH);
+  host->present(current_picture());
+  pty.output();
+  check({{20, 7, true, 0, 0}, {99, 31, true, 79, 24}, {19, 7, false, 0, 0}});
+  host->suspend();
+  std::string handed = pty.output();
+  EXPECT_EQ(handed.substr(handed.size() - 8), "\x1b[10;32H") << "the cursor where the screen shows it";
+  host->resume(false);
+
+  pty.resize(70, 40);
+  raise(SIGWINCH);
+  host->present(current_picture());
+  EXPECT_NE(pty.output().find("too small: 70 x 40"), std::string::npos);
+  EXPECT_FALSE(host->screen_cell_at(20, 7, col, row)) << "no screen under the notice";
 }
 
 TEST(TerminalHost, RowsAvailableFollowTheTerminal) {
