@@ -1,7 +1,9 @@
 #include "pc/machine.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "pc/ems/ems.h"
 #include "pc/exit_chain.h"
@@ -78,8 +80,18 @@ void Machine::end() {
   crt::flush_console_copy();
   publish_screen_state();
   note_shared_screen_exit();
-  if (!settings.snapshot.empty()) write_snapshot(settings.snapshot);
+  int snapshot_error = 0;
+  if (!settings.snapshot.empty() && !write_snapshot(settings.snapshot)) snapshot_error = errno ? errno : EIO;
   if (host) host->shutdown(current_picture());
+  if (snapshot_error) {
+    // A snapshot asked for and not written must not pass for one that was:
+    // said on standard error, and the program ends with status 1.
+    std::string name = program_name.substr(program_name.find_last_of('/') + 1);
+    std::fprintf(stderr, "%s: the snapshot %s could not be written: %s\n", name.empty() ? "program" : name.c_str(),
+                 settings.snapshot.c_str(), std::strerror(snapshot_error));
+    std::fflush(nullptr);
+    std::_Exit(1);
+  }
 }
 
 Machine& machine() {
