@@ -93,8 +93,8 @@ bool read_settings(Settings& s, std::string& error) {
     s.printer_set = true;
   }
   if (const char* v = env("VELLUM_SAVE")) {
-    static const char* const names[] = {"utf8", "cp437"};
-    static const SaveForm values[] = {SaveForm::Utf8, SaveForm::Cp437};
+    static const char* const names[] = {"auto", "utf8", "cp437"};
+    static const SaveForm values[] = {SaveForm::Auto, SaveForm::Utf8, SaveForm::Cp437};
     if (!pick("VELLUM_SAVE", v, names, values, s.save, error)) return false;
   }
   if (const char* v = env("VELLUM_MOUSE")) {

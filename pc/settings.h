@@ -24,7 +24,7 @@ struct Settings {
   std::string swap_dir;                // VELLUM_SWAP_DIR, else XDG_RUNTIME_DIR, else TMPDIR or /tmp
   std::string printer;                 // VELLUM_PRINTER: device, file or |command
   bool printer_set = false;            // VELLUM_PRINTER given at all
-  SaveForm save = SaveForm::Auto;      // VELLUM_SAVE: utf8, cp437
+  SaveForm save = SaveForm::Auto;      // VELLUM_SAVE: auto, utf8, cp437
   bool mouse = true;                   // VELLUM_MOUSE: on, off
 };
 

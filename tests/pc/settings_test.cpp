@@ -41,7 +41,7 @@ TEST(Settings, ValuesNotTakenAreRefusedWithWhatTheSettingTakes) {
       {"VELLUM_DISPLAY", "x11", "auto, terminal, sdl or headless"},
       {"VELLUM_COLORS", "true", "direct, 256, 16, 8 or mono"},
       {"VELLUM_EMS_KB", "-1", "0 to 32768"},
-      {"VELLUM_SAVE", "latin1", "utf8 or cp437"},
+      {"VELLUM_SAVE", "latin1", "auto, utf8 or cp437"},
       {"VELLUM_MOUSE", "yes", "on or off"},
   };
   for (const Case& c : cases) {
