@@ -1,7 +1,10 @@
+#include "examples/common/program_usage.h"
 #include "examples/glide/glide1.h"
 #include "pc/boot.h"
 
 int main(int argc, char** argv) {
+  if (examples::answer_help_or_version(argc, argv, "glide1"))
+    return 0;  // --help, --version: before the machine starts
   pc::boot(argc, argv);
   return glide1::run();
 }
