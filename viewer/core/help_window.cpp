@@ -1,8 +1,5 @@
 #include "viewer/core/help_window.h"
 
-#include <langinfo.h>
-#include <locale.h>
-
 #include <cstring>
 
 #include "pc/crt/crt.h"
@@ -74,17 +71,6 @@ ShortString Fitting(const char* text, uint8_t column) {
   return s;
 }
 
-// The character set of the user's locale names UTF-8 (the process's own
-// locale is not changed for asking).
-bool LocaleIsUtf8() {
-  locale_t user = newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(0));
-  if (user == static_cast<locale_t>(0)) return false;
-  const char* codeset = nl_langinfo_l(CODESET, user);
-  bool utf8 = codeset && (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0);
-  freelocale(user);
-  return utf8;
-}
-
 uint8_t Foreground(uint8_t attr) { return attr & 0x0F; }
 uint8_t Background(uint8_t attr) { return static_cast<uint8_t>(attr >> 4); }
 
@@ -96,7 +82,7 @@ const char* SaveFormText() {
     case pc::SaveForm::Cp437: return "CP437 with CR LF line ends (VELLUM_SAVE=cp437)";
     case pc::SaveForm::Auto: break;
   }
-  return LocaleIsUtf8() ? "UTF-8 (locale), LF; VELLUM_SAVE=cp437 for CP437, CR LF"
+  return pc::locale_is_utf8() ? "UTF-8 (locale), LF; VELLUM_SAVE=cp437 for CP437, CR LF"
                         : "CP437 (locale), CR LF; VELLUM_SAVE=utf8 for UTF-8, LF";
 }
 

@@ -214,9 +214,9 @@ case "$case_name" in
     keys q
     wait_for "[exit 0]"
     ;;
-  ctrl_c)
-    # From the section menu, and from the page: the terminal is given back
-    # as Q gives it, mouse reporting off, exit status 130.
+  ctrl_c_menu)
+    # The terminal is given back as Q gives it, mouse reporting off, exit
+    # status 130; from the section menu here, from the page below.
     start 80 25 "$vellum"
     wait_for "Select with arrow keys"
     wait_mouse_reporting 1
@@ -224,13 +224,17 @@ case "$case_name" in
     wait_for "[exit 130]"
     screen | grep -qF "Select with arrow keys" && fail "the menu is still on the screen"
     [ "$(mouse_reporting)" = 0 ] || fail "mouse reporting is still on after Ctrl-C"
-    tmux_ kill-server
+    ;;
+  ctrl_c_page)
     small_issue
     start 80 25 "$work/small-vellum"
     wait_row 2 "Line number 1 of the small issue"
+    keys Down
+    wait_row 25 " L:   24"
     keys C-c
     wait_for "[exit 130]"
     screen | grep -qF "Line number" && fail "the page is still on the screen"
+    [ "$(mouse_reporting)" = 0 ] || fail "mouse reporting is still on after Ctrl-C"
     ;;
   ctrl_z)
     small_issue
