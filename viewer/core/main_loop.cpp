@@ -102,7 +102,7 @@ const KeyAction kExtendedKeys[] = {
     {0x54, EightRight}, {0x0F, EightLeft},  {0x53, EightLeft},  {0x51, PageDown},
     {0x49, PageUp},     {0x47, GoToStart},  {0x84, GoToStart},  {0x4F, GoToEnd},
     {0x56, GoToEnd},    {kScanAltC, AltC},
-    // Ours, on codes the keys above leave free: F1 and the mouse.
+    // The help, and the mouse's marker key, on codes the rows above leave free.
     {ScanF1, ShowHelp}, {ScanMouse, MouseKey},
 };
 
@@ -110,8 +110,8 @@ const KeyAction kExtendedKeys[] = {
 const KeyAction kOrdinaryKeys[] = {
     {' ', LineDown}, {kKeyTab, EightRight}, {'F', FindKey},     {'R', RepeatKey}, {'I', ShowInfo},
     {'M', MenuKey},  {'P', PrintKey},       {'T', SaveKey},     {'X', ChooseProgram}, {KeyEsc, EscKey},
-    // Ours, on keys the ones above leave free, as a reader of less or vi
-    // types them.
+    // The keys of less and vi, the help, and the control keys of terminal
+    // programs, on keys the rows above leave free.
     {'/', FindKey},  {'N', RepeatKey},      {'J', LineDown},    {'K', LineUp},    {'B', PageUp},
     {'?', ShowHelp}, {'H', ShowHelp},       {KeyCtrlL, RedrawKey}, {KeyCtrlZ, SuspendKey},
     {KeyCtrlC, QuitAtOnce},
