@@ -1,6 +1,7 @@
 #include "pc/host_link.h"
 
 #include "pc/bios/video_bios.h"
+#include "pc/mouse/mouse.h"
 #include "pc/text/text_video.h"
 #include "pc/unit_state.h"
 #include "pc/vga/vga_state.h"
@@ -24,6 +25,8 @@ Picture current_picture() {
   p.mode = v.mode;
   p.mode_changes = v.mode_changes;
   p.inherited_screen = text_screen_inherited();
+  p.mouse = mouse_granted();
+  p.repaints = link().repaints;
   p.text.cells = text_cells();
   p.text.rows = v.rows;
   p.text.blink = v.blink;
@@ -56,6 +59,10 @@ bool wait_for_input(int timeout_ms) { return host().wait_input(timeout_ms); }
 void pass_time(int ms) { host().sleep_ms(ms); }
 
 void ring_bell() { host().beep(); }
+
+void repaint_display() { ++link().repaints; }
+
+void stop_for_shell() { host().stop_for_shell(); }
 
 bool keys_scripted() { return host().has_scripted_keys(); }
 

@@ -12,6 +12,7 @@ namespace pc {
 struct HostLinkState {
   Host* host = nullptr;
   uint64_t last_present_ms = 0;
+  uint32_t repaints = 0;  // full repaints asked for
 };
 
 // The machine lends the unit its host.
@@ -40,6 +41,14 @@ bool wait_for_input(int timeout_ms);
 void pass_time(int ms);
 
 void ring_bell();
+
+// The display is drawn again from scratch at the next present, whatever the
+// host believes it shows.
+void repaint_display();
+
+// Stops the program for the shell's job control (SIGTSTP): the host gives
+// the terminal back first and takes it again, as it was, when continued.
+void stop_for_shell();
 
 // True while a script has keys to type (headless runs).
 bool keys_scripted();

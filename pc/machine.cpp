@@ -20,6 +20,7 @@ void bind_units(Machine* m) {
   bind_text_video(m ? &m->text : nullptr);
   bind_video_bios(m ? &m->video : nullptr);
   bind_keyboard(m ? &m->keyboard : nullptr);
+  bind_mouse(m ? &m->mouse : nullptr);
   crt::bind_crt(m ? &m->crt : nullptr);
   bind_vga(m ? &m->vga : nullptr);
   bind_ems(m ? &m->ems : nullptr);

@@ -15,6 +15,7 @@
 #include "pc/host/host.h"
 #include "pc/host_link.h"
 #include "pc/keyboard/keyboard.h"
+#include "pc/mouse/mouse.h"
 #include "pc/printer/printer_port.h"
 #include "pc/settings.h"
 #include "pc/text/text_video.h"
@@ -28,6 +29,7 @@ struct Machine {
   TextState text;
   VideoState video;
   KeyboardState keyboard;
+  MouseState mouse;
   crt::CrtState crt;
   VgaState vga;
   EmsState ems;

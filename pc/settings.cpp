@@ -1,5 +1,9 @@
 #include "pc/settings.h"
 
+#include <langinfo.h>
+#include <locale.h>
+#include <strings.h>
+
 #include <cstdlib>
 #include <cstring>
 
@@ -103,6 +107,15 @@ bool read_settings(Settings& s, std::string& error) {
     if (!pick("VELLUM_MOUSE", v, names, values, s.mouse, error)) return false;
   }
   return true;
+}
+
+bool locale_is_utf8() {
+  locale_t locale = newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(0));
+  if (locale == static_cast<locale_t>(0)) return false;
+  const char* codeset = nl_langinfo_l(CODESET, locale);
+  bool utf8 = codeset && (strcasecmp(codeset, "UTF-8") == 0 || strcasecmp(codeset, "UTF8") == 0);
+  freelocale(locale);
+  return utf8;
 }
 
 void bind_settings(const Settings* settings) { g_settings = settings; }

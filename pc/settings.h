@@ -36,6 +36,11 @@ bool read_settings(Settings& settings, std::string& error);
 // Rows the text modes may have: 25, 43 or 50.
 bool valid_text_rows(int rows);
 
+// The character set of the locale the environment names (LC_ALL,
+// LC_CTYPE, LANG) is UTF-8; the program's own locale is not changed for
+// asking. A locale that is not installed counts as the C locale.
+bool locale_is_utf8();
+
 // The settings of the running machine (the machine lends them).
 void bind_settings(const Settings* settings);
 const Settings& current_settings();

@@ -4,6 +4,7 @@
 
 #include "pc/boot.h"
 #include "pc/exit_chain.h"
+#include "viewer/core/help_window.h"
 #include "viewer/core/issue_loading.h"
 #include "viewer/core/main_loop.h"
 #include "viewer/core/viewer_state.h"
@@ -38,6 +39,7 @@ void BindSwapHooks() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (AnswerHelpOrVersion(argc, argv)) return 0;  // --help, --version: before the terminal is touched
   if (IssueGoesToStandardOutput()) {  // a pipe or a file: the issue as text, no terminal
     pc::boot(argc, argv, pc::BootHost::Headless);
     TextOutputStartUp();

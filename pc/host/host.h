@@ -4,6 +4,7 @@
 // keyboard buffer, never the machine; the programs never see a host.
 #pragma once
 
+#include <csignal>
 #include <cstdint>
 
 #include "pc/host/picture.h"
@@ -48,6 +49,10 @@ class Host {
   // prompt is drawn over it or a key comes.
   virtual void suspend() {}
   virtual void resume(bool child_wrote_terminal) { (void)child_wrote_terminal; }
+
+  // The program stops for the shell's job control. A host that holds the
+  // terminal gives it back on the stop signal and takes it again on SIGCONT.
+  virtual void stop_for_shell() { std::raise(SIGTSTP); }
 
   // Puts the user's terminal or display back as it was; `last` is the
   // screen as the program ends. Called on every way out; safe to call twice.

@@ -53,6 +53,11 @@ struct Picture {
   // The screen belongs to the program that started this one, which goes on
   // showing it: nothing of it is left behind in the terminal at the end.
   bool inherited_screen = false;
+  // The program takes mouse events: a terminal reports clicks and the wheel.
+  bool mouse = false;
+  // How often the program has asked for the whole display to be sent again
+  // (what the display shows may be spoilt): when it changes, all is drawn.
+  uint32_t repaints = 0;
 
   bool graphics() const { return mode == 0x13; }
 };

@@ -13,6 +13,10 @@ struct PcKey {
 
 constexpr int kKeyBufferCapacity = 32;
 
+// The scan code of the marker key that stands for a mouse event
+// (pc/mouse/mouse.h): an extended key no PC keyboard sends.
+constexpr uint8_t kMouseEventScan = 0xF0;
+
 struct KeyboardState {
   uint16_t keys[kKeyBufferCapacity] = {};  // (scan code << 8) | character
   int head = 0, count = 0;

@@ -34,6 +34,10 @@ run() {  # name, expected status, keys, command...
 run frontpic 0 "+500 Esc" "$bin/frontpic"
 run hueroll 0 "+500 x" "$bin/hueroll"
 run hueroll_rolling 0 "+500 x" "$bin/hueroll" C
+# --help is taken only as the one argument: with another after it the
+# programs run as their arguments say.
+run hueroll_help_and_more 0 "+500 x" "$bin/hueroll" --help C
+run frontpic_help_and_more 0 "+500 Esc" "$bin/frontpic" --help x
 for n in 1 2 3 4; do run glide$n 0 "+500 Left" "$bin/glide$n"; done
 run plasma 0 "+500 q" "$bin/plasma"
 # An animation polling for a key that never comes ends instead of running

@@ -4,9 +4,12 @@
 
 #include "pc/crt/crt.h"
 #include "pc/exit_chain.h"
+#include "pc/host_link.h"
+#include "pc/mouse/mouse.h"
 #include "pc/text/text_geometry.h"
 #include "viewer/core/bars.h"
 #include "viewer/core/colours.h"
+#include "viewer/core/help_window.h"
 #include "viewer/core/info_window.h"
 #include "viewer/core/page_display.h"
 #include "viewer/core/scrolling.h"
@@ -34,6 +37,7 @@ constexpr uint8_t kPromptOnMono = 0x0F;
 constexpr uint8_t kQuitPromptAttr = 0x07;
 const char* const kQuitPrompt = "  Quit? (Y/N) Y  ";
 constexpr uint8_t kQuitAnswerBack = 3;  // from the end of the prompt back onto its "Y"
+constexpr int kWheelLines = 3;          // lines one notch of the mouse wheel scrolls
 
 uint8_t UpperCase(uint8_t key) { return key >= 'a' && key <= 'z' ? static_cast<uint8_t>(key - 'a' + 'A') : key; }
 
@@ -69,6 +73,22 @@ void EscKey() {
   else QuitPrompt();
 }
 
+// The page under the mouse: the wheel scrolls; a click does nothing here.
+void MouseKey() {
+  if (!Keyboard->MouseEventRead) return;
+  void (*step)() = nullptr;
+  if (Keyboard->Mouse.kind == pc::MouseKind::WheelUp) step = LineUp;
+  if (Keyboard->Mouse.kind == pc::MouseKind::WheelDown) step = LineDown;
+  if (step)
+    for (int i = 0; i < kWheelLines; ++i) step();
+}
+
+// Ctrl-L: the terminal (or window) is sent everything again.
+void RedrawKey() { pc::repaint_display(); }
+
+// Ctrl-Z: the shell's job control; the screen comes back as it was.
+void SuspendKey() { pc::stop_for_shell(); }
+
 struct KeyAction {
   uint8_t Code;
   void (*Action)();
@@ -82,12 +102,19 @@ const KeyAction kExtendedKeys[] = {
     {0x54, EightRight}, {0x0F, EightLeft},  {0x53, EightLeft},  {0x51, PageDown},
     {0x49, PageUp},     {0x47, GoToStart},  {0x84, GoToStart},  {0x4F, GoToEnd},
     {0x56, GoToEnd},    {kScanAltC, AltC},
+    // The help, and the mouse's marker key, on codes the rows above leave free.
+    {ScanF1, ShowHelp}, {ScanMouse, MouseKey},
 };
 
 // Ordinary keys after upper-casing. Q is handled by the loop itself.
 const KeyAction kOrdinaryKeys[] = {
     {' ', LineDown}, {kKeyTab, EightRight}, {'F', FindKey},     {'R', RepeatKey}, {'I', ShowInfo},
     {'M', MenuKey},  {'P', PrintKey},       {'T', SaveKey},     {'X', ChooseProgram}, {KeyEsc, EscKey},
+    // The keys of less and vi, the help, and the control keys of terminal
+    // programs, on keys the rows above leave free.
+    {'/', FindKey},  {'N', RepeatKey},      {'J', LineDown},    {'K', LineUp},    {'B', PageUp},
+    {'?', ShowHelp}, {'H', ShowHelp},       {KeyCtrlL, RedrawKey}, {KeyCtrlZ, SuspendKey},
+    {KeyCtrlC, QuitAtOnce},
 };
 
 void Dispatch(uint8_t key, bool extended) {
@@ -114,6 +141,7 @@ void QuitPrompt() {
   ShowQuitPrompt();
   for (;;) {
     uint8_t key = UpperCase(WaitKey());
+    if (key == KeyCtrlC && !Keyboard->KeyWasExtended) QuitAtOnce();
     if (key == KeyEnter || key == 'Y') {
       RestoreDosScreen();
       pc::terminate(0);
@@ -145,6 +173,7 @@ bool HandleKey(uint8_t key, bool extended) {
 void StartUp() {
   Viewer->StartupAttr = pc::crt::text_attr();
   SetupVideo();
+  pc::want_mouse(true);  // the wheel and clicks, where the settings allow them
   Finder->LocalSearch = false;
   ApplyColourArgument();
   Viewer->LineCount = LineCountN();

@@ -110,6 +110,33 @@ uint8_t MenuEntries() {
   return entries > kMaxMenuEntries ? kMaxMenuEntries : entries;
 }
 
+// The entry whose title covers the cell, 0 for none.
+uint8_t EntryAt(const MenuLayout& layout, uint8_t entries, int column, int row) {
+  const int width = MenuTitleWidth();
+  for (uint8_t k = 1; k <= entries; ++k) {
+    uint8_t c, r;
+    MenuEntryPosition(layout, k, c, r);
+    if (row == r && column >= c && column < c + width) return k;
+  }
+  return 0;
+}
+
+// The mouse in the menu, as the key it stands for: the wheel moves the bar
+// as Up and Down do, a click on a title puts the bar there and chooses it
+// as Enter would. Anything else stays the marker key, which does nothing.
+void MouseAsKey(const MenuLayout& layout, uint8_t entries, uint8_t& key, bool& extended) {
+  if (!Keyboard->MouseEventRead) return;
+  const pc::MouseEvent& e = Keyboard->Mouse;
+  if (e.kind == pc::MouseKind::WheelUp) key = ScanUp;
+  if (e.kind == pc::MouseKind::WheelDown) key = ScanDown;
+  if (e.kind != pc::MouseKind::Press) return;
+  if (uint8_t k = EntryAt(layout, entries, e.col, e.row)) {
+    Viewer->MenuSelection = k;
+    key = KeyEnter;
+    extended = false;
+  }
+}
+
 }  // namespace
 
 MenuLayout ComputeMenuLayout(uint8_t entries, uint8_t width) {
@@ -262,7 +289,9 @@ void SectionMenu() {
     uint8_t key = WaitKey();
     bool extended = Keyboard->KeyWasExtended;
     if (key >= 'a' && key <= 'z') key = static_cast<uint8_t>(key - 'a' + 'A');
+    if (IsOrdinary(key, extended, KeyCtrlC)) QuitAtOnce();
     DrawTitle(layout, Viewer->MenuSelection, look.MenuColour);
+    if (extended && key == ScanMouse) MouseAsKey(layout, entries, key, extended);
     Viewer->MenuSelection = MenuKeyTarget(layout, entries, Viewer->MenuSelection, key, extended);
     DrawTitle(layout, Viewer->MenuSelection, look.BarColour);
     if (IsOrdinary(key, extended, KeyEsc)) {

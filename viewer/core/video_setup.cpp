@@ -2,6 +2,7 @@
 
 #include "pc/bios/video_bios.h"
 #include "pc/crt/crt.h"
+#include "pc/exit_chain.h"
 #include "pc/text/text_geometry.h"
 #include "viewer/core/viewer_state.h"
 #include "viewer/support/blink_switch.h"
@@ -15,6 +16,7 @@ constexpr uint8_t kColourTextMode = 3;
 constexpr uint16_t kBiosRowsByte = 0x84;
 constexpr uint8_t kFewestRows = 3;
 constexpr uint8_t kFallbackRows = 25;
+constexpr int kInterruptedStatus = 130;  // 128 + SIGINT, as shells report an interrupt
 
 struct RowsMapping {
   uint8_t BiosByte, Rows;
@@ -49,4 +51,9 @@ void RestoreDosScreen() {
   pc::crt::set_text_attr(Viewer->StartupAttr);
   pc::crt::window(1, 1, pc::kTextColumns, Viewer->ScreenRows);
   pc::crt::clr_scr();
+}
+
+void QuitAtOnce() {
+  RestoreDosScreen();
+  pc::terminate(kInterruptedStatus);
 }

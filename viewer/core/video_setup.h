@@ -14,6 +14,10 @@ void DetectAdapter();
 // screen: before a child program runs and when the viewer ends.
 void RestoreDosScreen();
 
+// Ctrl-C: the screen given back as when the reader quits, and the program
+// ends at once with exit status 130, as after an interrupt.
+[[noreturn]] void QuitAtOnce();
+
 // ScreenRows for the BIOS rows byte (rows - 1): 24, 42 and 49 map to 25, 43
 // and 50; other values are taken as they are, with 25 for anything below 3.
 uint8_t RowsFromBiosByte(uint8_t rowsMinusOne);

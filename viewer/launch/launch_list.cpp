@@ -2,6 +2,7 @@
 
 #include "viewer/core/bars.h"
 #include "viewer/core/page_display.h"
+#include "viewer/core/video_setup.h"
 #include "viewer/core/viewer_issue.h"
 #include "viewer/core/viewer_state.h"
 #include "viewer/launch/run_linked_program.h"
@@ -33,6 +34,20 @@ const KeyMove kLaunchKeys[] = {
     {false, KeyEnter, Move::Choose},  {false, 'X', Move::Choose},
     {false, KeyEsc, Move::Leave},
 };
+
+// The mouse in the list: the wheel moves the bar, a click on a link's row
+// puts the bar there and chooses it.
+Move MouseMove(uint16_t& selection) {
+  if (!Keyboard->MouseEventRead) return Move::None;
+  const pc::MouseEvent& e = Keyboard->Mouse;
+  if (e.kind == pc::MouseKind::WheelUp) return Move::Backward;
+  if (e.kind == pc::MouseKind::WheelDown) return Move::Forward;
+  if (e.row < 2 || e.row > Viewer->ScreenRows - 1) return Move::None;
+  uint16_t line = static_cast<uint16_t>(Viewer->TopOffset + e.row - 1);
+  if (!IsLinkLine(line)) return Move::None;
+  selection = line;
+  return Move::Choose;
+}
 
 Move MoveFor(uint8_t key, bool extended) {
   if (key >= 'a' && key <= 'z') key = static_cast<uint8_t>(key - 'a' + 'A');
@@ -82,7 +97,9 @@ bool PickLink(uint16_t& chosen) {
   MoveSelection(selection, true);
   for (;;) {
     uint8_t key = WaitKey();
-    switch (MoveFor(key, Keyboard->KeyWasExtended)) {
+    const bool extended = Keyboard->KeyWasExtended;
+    if (!extended && key == KeyCtrlC) QuitAtOnce();
+    switch (extended && key == ScanMouse ? MouseMove(selection) : MoveFor(key, extended)) {
       case Move::Backward:
         MoveSelection(selection, false);
         break;

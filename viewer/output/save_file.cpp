@@ -1,10 +1,7 @@
 #include "viewer/output/save_file.h"
 
 #include <fcntl.h>
-#include <langinfo.h>
 #include <limits.h>
-#include <locale.h>
-#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -226,17 +223,6 @@ WriteEnd WriteSavedText(OutputFile& f, const ShortString& margin, uint32_t first
   return WriteEnd::Done;
 }
 
-bool LocaleIsUtf8() {
-  // The locale the environment names, as setlocale(LC_CTYPE, "") would
-  // take it, without changing the program's own.
-  locale_t locale = newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(0));
-  if (locale == static_cast<locale_t>(0)) return false;  // not installed: the C locale
-  const char* codeset = nl_langinfo_l(CODESET, locale);
-  bool utf8 = codeset && (strcasecmp(codeset, "UTF-8") == 0 || strcasecmp(codeset, "UTF8") == 0);
-  freelocale(locale);
-  return utf8;
-}
-
 // " Saved 412 lines to notes.txt (UTF-8, LF) ": a name too long for the
 // row keeps its end, the part that tells files apart.
 void ShowSaved(uint32_t lines, SavedForm form) {
@@ -310,7 +296,7 @@ SavedForm CurrentSavedForm() {
     case pc::SaveForm::Auto:
       break;
   }
-  return LocaleIsUtf8() ? SavedForm::Utf8 : SavedForm::Cp437;
+  return pc::locale_is_utf8() ? SavedForm::Utf8 : SavedForm::Cp437;
 }
 
 const char* SavedFormName(SavedForm form) { return form == SavedForm::Utf8 ? "UTF-8" : "CP437"; }

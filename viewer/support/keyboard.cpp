@@ -139,6 +139,7 @@ void KeyboardStartUp() {
   if (!Keyboard) FatalOutOfMemory();
   Keyboard->KeyWasExtended = false;
   Keyboard->InsertMode = true;
+  Keyboard->MouseEventRead = false;
   Keyboard->MonoScreen = VideoMode() == 7;
   // All three queries, none skipped, as the console's own detection does.
   bool stateQuery = VideoStateQueryAnswers();
@@ -158,7 +159,9 @@ uint8_t WaitKey() {
     return ch;
   }
   Keyboard->KeyWasExtended = true;
-  return pc::crt::read_key();
+  ch = pc::crt::read_key();
+  if (ch == ScanMouse) Keyboard->MouseEventRead = pc::pop_mouse_event(Keyboard->Mouse);
+  return ch;
 }
 
 void ShowAt(uint8_t column, uint8_t row, const ShortString& s) {

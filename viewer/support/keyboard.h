@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "pc/mouse/mouse.h"
 #include "viewer/support/short_string.h"
 
 struct KeyboardUnitState {
@@ -12,6 +13,9 @@ struct KeyboardUnitState {
   bool InsertMode;      // the editor inserts (true) or overwrites; kept for the whole run
   bool MonoScreen;      // video mode 7 at start-up: editor cursor and field colours
   uint32_t KeysRead;    // keys WaitKey has returned: tells "since the last key" apart
+  // The mouse marker key (ScanMouse) last read, and its event when it had one.
+  bool MouseEventRead;
+  pc::MouseEvent Mouse;
 };
 
 extern KeyboardUnitState* Keyboard;
@@ -27,11 +31,16 @@ constexpr uint8_t ScanDown = 80;
 constexpr uint8_t ScanPgDn = 81;
 constexpr uint8_t ScanIns = 82;
 constexpr uint8_t ScanDel = 83;
+constexpr uint8_t ScanF1 = 59;
+constexpr uint8_t ScanMouse = pc::kMouseEventScan;  // a mouse event, in Keyboard->Mouse
 
 // Ordinary keys.
 constexpr uint8_t KeyBackspace = 0x08;
 constexpr uint8_t KeyEnter = 0x0D;
 constexpr uint8_t KeyEsc = 0x1B;
+constexpr uint8_t KeyCtrlC = 0x03;
+constexpr uint8_t KeyCtrlL = 0x0C;
+constexpr uint8_t KeyCtrlZ = 0x1A;
 
 // The characters the editor takes as text: blank to "}".
 constexpr uint8_t FirstAcceptedChar = 0x20;
@@ -43,7 +52,8 @@ constexpr bool InAcceptedChars(uint8_t ch) { return ch >= FirstAcceptedChar && c
 void KeyboardStartUp();
 
 // Waits for a key, giving DOS idle time; the character, or the scan code of an
-// extended key (then KeyWasExtended is true).
+// extended key (then KeyWasExtended is true). For ScanMouse the event is
+// taken from the mouse into Keyboard->Mouse.
 uint8_t WaitKey();
 
 // The console cursor to (column, row), then `s` in the console's attribute.

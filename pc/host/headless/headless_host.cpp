@@ -8,6 +8,26 @@
 #include "pc/keyboard/key_names.h"
 
 namespace pc {
+namespace {
+
+enum class MouseToken { None, Event, Bad };
+
+// A mouse event of a script: WheelUp, WheelDown or Click:COLUMN,ROW.
+MouseToken mouse_token(const std::string& token, MouseEvent& event) {
+  if (token == "WheelUp" || token == "WheelDown") {
+    event = MouseEvent{token == "WheelUp" ? MouseKind::WheelUp : MouseKind::WheelDown, 1, 1};
+    return MouseToken::Event;
+  }
+  if (token.rfind("Click:", 0) != 0) return MouseToken::None;
+  int col = 0, row = 0;
+  char end = 0;
+  if (std::sscanf(token.c_str() + 6, "%d,%d%c", &col, &row, &end) != 2 || col < 1 || row < 1)
+    return MouseToken::Bad;
+  event = MouseEvent{MouseKind::Press, col, row};
+  return MouseToken::Event;
+}
+
+}  // namespace
 
 bool parse_key_script(const std::string& script, std::deque<ScriptItem>& items, std::string& error) {
   std::istringstream in(script);
@@ -23,6 +43,12 @@ bool parse_key_script(const std::string& script, std::deque<ScriptItem>& items, 
       }
       item.is_pause = true;
       item.pause_ms = static_cast<int>(ms);
+    } else if (MouseToken m = mouse_token(token, item.mouse); m != MouseToken::None) {
+      if (m == MouseToken::Bad) {
+        error = "bad click '" + token + "' (expected Click:COLUMN,ROW)";
+        return false;
+      }
+      item.is_mouse = true;
     } else if (!key_from_name(token, item.key)) {
       error = "unknown key '" + token + "'";
       return false;
@@ -53,14 +79,14 @@ bool HeadlessHost::add_keys(const std::string& script, std::string* error) {
     if (item.is_pause)
       script_time_ += static_cast<uint64_t>(item.pause_ms);
     else
-      script_.push_back(TimedKey{script_time_, item.key});
+      script_.push_back(TimedKey{script_time_, item.key, item.is_mouse, item.mouse});
   }
   return true;
 }
 
 void HeadlessHost::add_key(PcKey key) {
   if (script_time_ < now_) script_time_ = now_;
-  script_.push_back(TimedKey{script_time_, key});
+  script_.push_back(TimedKey{script_time_, key, false, MouseEvent()});
 }
 
 // Puts the next key into the BIOS buffer when it is due and the buffer is
@@ -68,9 +94,13 @@ void HeadlessHost::add_key(PcKey key) {
 bool HeadlessHost::deliver_due() {
   if (key_in_buffer()) return true;
   if (script_.empty() || script_.front().at > now_) return false;
-  push_key(script_.front().key);
+  const TimedKey& next = script_.front();
+  if (next.is_mouse)
+    push_mouse_event(next.mouse);  // its marker key, when the program takes the mouse
+  else
+    push_key(next.key);
   script_.pop_front();
-  return true;
+  return key_in_buffer();
 }
 
 // A program that polls the keyboard while its time runs on (an animation

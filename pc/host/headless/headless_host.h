@@ -8,6 +8,7 @@
 
 #include "pc/host/host.h"
 #include "pc/keyboard/keyboard.h"
+#include "pc/mouse/mouse.h"
 
 namespace pc {
 
@@ -33,15 +34,20 @@ class HeadlessHost : public Host {
   void beep() override { ++beeps_; }
   int rows_available() override { return 50; }
   bool has_scripted_keys() const override { return !script_.empty(); }
+  // A stop for the shell is counted, not made: the test process goes on.
+  void stop_for_shell() override { ++stops_; }
 
   int presents() const { return presents_; }
   int beeps() const { return beeps_; }
+  int stops() const { return stops_; }
   size_t keys_left() const { return script_.size(); }
 
  private:
   struct TimedKey {
     uint64_t at;
     PcKey key;
+    bool is_mouse = false;
+    MouseEvent mouse;
   };
   bool deliver_due();
   const char* program() const { return program_.empty() ? "program" : program_.c_str(); }
@@ -53,15 +59,20 @@ class HeadlessHost : public Host {
   uint64_t script_time_ = 0;  // arrival time of the next key added
   int presents_ = 0;
   int beeps_ = 0;
+  int stops_ = 0;
 };
 
 // Parses a key script: tokens separated by blanks; a printable character, a
-// key name with optional S-, C-, A- prefixes, or +N (N virtual milliseconds
-// pass before the next key). False with a message in `error` on a bad token.
+// key name with optional S-, C-, A- prefixes, +N (N virtual milliseconds
+// pass before the next key), or a mouse event: WheelUp, WheelDown,
+// Click:COLUMN,ROW (1-based on the screen). False with a message in `error`
+// on a bad token.
 struct ScriptItem {
   bool is_pause = false;
   int pause_ms = 0;
   PcKey key;
+  bool is_mouse = false;
+  MouseEvent mouse;
 };
 bool parse_key_script(const std::string& script, std::deque<ScriptItem>& items, std::string& error);
 

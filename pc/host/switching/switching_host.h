@@ -26,6 +26,7 @@ class SwitchingHost : public Host {
   void beep() override { active().beep(); }
   bool has_scripted_keys() const override { return text_->has_scripted_keys(); }
   void suspend() override { active().suspend(); }
+  void stop_for_shell() override { active().stop_for_shell(); }
   void resume(bool child_wrote_terminal) override { active().resume(child_wrote_terminal); }
   void shutdown(const Picture& last) override;
 

@@ -101,17 +101,18 @@ void KeyDecoder::timeout() {
   feed(rest, rest_length);
 }
 
-bool KeyDecoder::next_key(PcKey& key) {
+bool KeyDecoder::next_key(PcKey& key, MouseEvent* mouse) {
   if (queue_count_ == 0) return false;
-  key = queue_[queue_head_];
+  key = queue_[queue_head_].key;
+  if (mouse) *mouse = queue_[queue_head_].mouse;
   queue_head_ = (queue_head_ + 1) % kQueueCapacity;
   --queue_count_;
   return true;
 }
 
-void KeyDecoder::emit(PcKey key) {
+void KeyDecoder::emit(PcKey key, const MouseEvent& mouse) {
   if (queue_count_ == kQueueCapacity) return;  // the reader is far behind: lose the key, as the PC would
-  queue_[(queue_head_ + queue_count_) % kQueueCapacity] = key;
+  queue_[(queue_head_ + queue_count_) % kQueueCapacity] = Decoded{key, mouse};
   ++queue_count_;
 }
 
@@ -175,7 +176,51 @@ void KeyDecoder::decode_plain() {
   drop(need);
 }
 
+// One mouse report: a marker key with its event when the table knows the
+// button, else nothing.
+void KeyDecoder::mouse_report(int code, int col, int row) {
+  code &= ~(4 | 8 | 16);  // Shift, Alt, Ctrl
+  for (size_t i = 0; i < kMouseButtonCount; ++i)
+    if (kMouseButtons[i].code == code) {
+      if (col >= 1 && row >= 1) emit(PcKey{0, kMouseEventScan}, MouseEvent{kMouseButtons[i].kind, col, row});
+      return;
+    }
+}
+
+// xterm's mouse reports: the SGR form ESC [ < button ; column ; row, then M
+// for a press or m for a release, and the older form ESC [ M and three
+// bytes, each 32 above its value. True when the pending bytes are a report
+// or the start of one (a whole report is taken).
+bool KeyDecoder::decode_mouse() {
+  if (pending_length_ < 3 || pending_[1] != '[') return false;
+  if (pending_[2] == 'M') {
+    if (pending_length_ < 6) return true;
+    mouse_report(pending_[3] - 32, pending_[4] - 32, pending_[5] - 32);
+    drop(6);
+    return true;
+  }
+  if (pending_[2] != '<') return false;
+  int values[3] = {0, 0, 0}, n = 0;
+  for (int i = 3; i < pending_length_; ++i) {
+    uint8_t b = pending_[i];
+    if (b >= '0' && b <= '9') {
+      if (values[n] < 100000) values[n] = values[n] * 10 + (b - '0');
+    } else if (b == ';' && n < 2) {
+      ++n;
+    } else if ((b == 'M' || b == 'm') && n == 2) {
+      if (b == 'M') mouse_report(values[0], values[1], values[2]);  // releases are not events
+      drop(i + 1);
+      return true;
+    } else {
+      drop(b == kEsc ? i : i + 1);  // no report after all; a new sequence keeps its Esc
+      return true;
+    }
+  }
+  return true;  // wait for the rest
+}
+
 void KeyDecoder::decode_escape() {
+  if (decode_mouse()) return;
   const Entry* exact = nullptr;
   bool longer = false;
   for (int i = 0; i < entry_count_; ++i) {

@@ -1,13 +1,15 @@
 // Turns the bytes a terminal sends into PC keys, driven by the table of
 // key_sequences.h. A pure unit: bytes go in, keys come out, and the caller
 // reports when the terminal has been quiet long enough (ESCDELAY) for a
-// lone Esc to be a key of its own.
+// lone Esc to be a key of its own. The terminal's mouse reports come out in
+// the same order as the keys, each as the mouse marker key with its event.
 #pragma once
 
 #include <cstdint>
 
 #include "pc/host/terminal/key_sequences.h"
 #include "pc/keyboard/keyboard.h"
+#include "pc/mouse/mouse.h"
 
 namespace pc {
 
@@ -25,8 +27,10 @@ class KeyDecoder {
   // True while bytes wait for the rest of a sequence.
   bool pending() const { return pending_length_ > 0; }
 
-  // Takes the next decoded key.
-  bool next_key(PcKey& key);
+  // Takes the next decoded key. For the mouse marker key (kMouseEventScan)
+  // `mouse`, when given, gets its event, placed on the terminal's cells
+  // (1-based).
+  bool next_key(PcKey& key, MouseEvent* mouse = nullptr);
 
   // Rows of the table that named no PC key (a fault of the table).
   int unresolved_rows() const { return unresolved_rows_; }
@@ -42,7 +46,9 @@ class KeyDecoder {
   void decode_pending();
   void decode_plain();
   void decode_escape();
-  void emit(PcKey key);
+  bool decode_mouse();
+  void mouse_report(int code, int col, int row);
+  void emit(PcKey key, const MouseEvent& mouse = MouseEvent());
   void emit_named(const char* name);
   void drop(int count);
 
@@ -54,8 +60,12 @@ class KeyDecoder {
   uint8_t pending_[32] = {};
   int pending_length_ = 0;
 
+  struct Decoded {
+    PcKey key;
+    MouseEvent mouse;  // of a mouse marker key
+  };
   static constexpr int kQueueCapacity = 256;  // a whole read of keys
-  PcKey queue_[kQueueCapacity];
+  Decoded queue_[kQueueCapacity];
   int queue_head_ = 0, queue_count_ = 0;
 };
 

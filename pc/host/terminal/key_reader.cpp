@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "pc/keyboard/keyboard.h"
+#include "pc/mouse/mouse.h"
 #include "pc/monotonic_clock.h"
 
 namespace pc {
@@ -10,6 +11,8 @@ namespace {
 
 constexpr int kDefaultEscDelayMs = 25;
 constexpr int kHeldKeyPollMs = 10;  // a full buffer drains only when the program reads
+
+bool is_mouse_marker(PcKey key) { return key.ch == 0 && key.scan == kMouseEventScan; }
 
 }  // namespace
 
@@ -34,10 +37,15 @@ int KeyReader::deliver() {
   int moved = 0;
   for (;;) {
     if (!have_held_key_) {
-      if (!decoder_.next_key(held_key_)) return moved;
+      if (!decoder_.next_key(held_key_, &held_mouse_)) return moved;
       have_held_key_ = true;
+      if (is_mouse_marker(held_key_) && mouse_place_ && !mouse_place_(held_mouse_)) {
+        have_held_key_ = false;  // off the screen
+        continue;
+      }
     }
-    if (!push_key(held_key_)) return moved;  // the buffer is full: keep the key for later
+    bool pushed = is_mouse_marker(held_key_) ? push_mouse_event(held_mouse_) : push_key(held_key_);
+    if (!pushed) return moved;  // the buffer is full: keep the key for later
     have_held_key_ = false;
     ++moved;
   }

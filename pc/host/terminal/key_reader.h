@@ -6,9 +6,11 @@
 //   terminal has been quiet for ESCDELAY milliseconds, else 25.
 // - A full buffer: a key that does not fit waits here (and the keys after
 //   it in the decoder) until the program has read some.
+// Mouse reports go to the mouse unit, placed on the screen by the host.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "pc/host/terminal/key_decoder.h"
 #include "pc/host/terminal/terminal_io.h"
@@ -26,6 +28,11 @@ class KeyReader {
   // many moved.
   int deliver();
 
+  // Where a mouse event on the terminal's cells lands on the screen: the
+  // host moves it there, or says false for a place off the screen (the
+  // event is dropped). Without one the cells are the screen's.
+  void set_mouse_place(std::function<bool(MouseEvent&)> place) { mouse_place_ = std::move(place); }
+
   enum class Read { Bytes, Quiet, EscTimedOut, Gone };
   // Waits up to `wait_ms` (-1: no limit) for bytes, shortened to when a
   // pending Esc must be decided; while a key waits for room, an unlimited
@@ -41,6 +48,8 @@ class KeyReader {
   int esc_delay_ms_;
   bool have_held_key_ = false;
   PcKey held_key_;
+  MouseEvent held_mouse_;
+  std::function<bool(MouseEvent&)> mouse_place_;
   uint64_t last_byte_ms_ = 0;
 };
 

@@ -93,6 +93,14 @@ const KeySequence kKeySequences[] = {
 
 const size_t kKeySequenceCount = sizeof kKeySequences / sizeof kKeySequences[0];
 
+const MouseButton kMouseButtons[] = {
+    {0, MouseKind::Press},       // the left button goes down
+    {64, MouseKind::WheelUp},    // the wheel, away from the user
+    {65, MouseKind::WheelDown},  // the wheel, towards the user
+};
+
+const size_t kMouseButtonCount = sizeof kMouseButtons / sizeof kMouseButtons[0];
+
 #undef CSI
 #undef SS3
 

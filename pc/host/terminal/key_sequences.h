@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "pc/mouse/mouse.h"
+
 namespace pc {
 
 // Families of terminals that differ in a few codes (F13 is Shift-F1 to
@@ -28,6 +30,17 @@ struct KeySequence {
 
 extern const KeySequence kKeySequences[];
 extern const size_t kKeySequenceCount;
+
+// The mouse buttons of xterm's mouse reports, by the report's button code
+// with the modifier bits (Shift 4, Alt 8, Ctrl 16) taken off. A code not
+// here (a release, another button, a motion) is read and ignored.
+struct MouseButton {
+  uint8_t code;
+  MouseKind kind;
+};
+
+extern const MouseButton kMouseButtons[];
+extern const size_t kMouseButtonCount;
 
 // The flavour a TERM value names (nullptr or unknown: xterm's).
 KeyFlavour key_flavour_for_term(const char* term);

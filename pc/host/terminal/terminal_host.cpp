@@ -51,6 +51,11 @@ void on_stop(int) {
 
 bool is_text_mode(uint8_t mode) { return mode <= 3 || mode == 7; }
 
+// xterm's mouse reporting: presses, releases and the wheel (1000) in the
+// SGR form (1006), which has no limit on the columns.
+const char kMouseOn[] = "\x1b[?1000h\x1b[?1006h";
+const char kMouseOff[] = "\x1b[?1006l\x1b[?1000l";
+
 }  // namespace
 
 TerminalHost::TerminalHost(TerminalIo& io, ColourDepth colours) : io_(io), colours_(colours) {}
@@ -64,6 +69,7 @@ bool TerminalHost::start() {
   if (!io_.is_open()) return false;
   setup_ = make_terminal_setup(read_terminal_facts(io_.fd()), colours_);
   keys_.reset(setup_.keys);
+  keys_.set_mouse_place([this](MouseEvent& event) { return screen_place(event); });
   if (!io_.enter_raw()) return false;
   read_size();
   io_.put(setup_.enter);
@@ -118,6 +124,11 @@ void TerminalHost::show(Picture& picture) {
     mode_changes_seen_ = picture.mode_changes;
     writer_.forget();
   }
+  if (picture.repaints != repaints_seen_) {  // the program asked for all of it again
+    repaints_seen_ = picture.repaints;
+    writer_.forget();
+  }
+  report_mouse(picture.mouse && is_text_mode(picture.mode));
   if (!is_text_mode(picture.mode)) {  // mode 13h is shown by the graphics host
     io_.flush();
   } else if (columns_ < kTextColumns || rows_ < text.rows) {
@@ -147,6 +158,22 @@ bool TerminalHost::screen_cell_at(int term_col, int term_row, int& col, int& row
   col = x;
   row = y;
   return true;
+}
+
+// The mouse reports terminal cells; the screen may stand centred in a
+// larger terminal, so its cells are found through screen_cell_at.
+bool TerminalHost::screen_place(MouseEvent& event) const {
+  int col = 0, row = 0;
+  if (!screen_cell_at(event.col - 1, event.row - 1, col, row)) return false;
+  event.col = col + 1;
+  event.row = row + 1;
+  return true;
+}
+
+void TerminalHost::report_mouse(bool on) {
+  if (on == mouse_reporting_) return;
+  io_.put(on ? kMouseOn : kMouseOff);
+  mouse_reporting_ = on;
 }
 
 void TerminalHost::show_too_small(int text_rows) {
@@ -226,6 +253,7 @@ void TerminalHost::suspend() {
   if (!active_ || suspended_) return;
   // The child gets the terminal as our screen left it, on the same screen,
   // so a program that writes plain text writes under "Executing ...".
+  report_mouse(false);
   io_.flush();
   io_.put(setup_.hand_over);
   ScreenOrigin origin = screen_origin(columns_, rows_, last_.text.rows);
@@ -267,6 +295,8 @@ void TerminalHost::end_kept_child_screen() {
 
 void TerminalHost::leave_for_stop() {
   if (!active_ || suspended_) return;
+  if (mouse_reporting_) io_.write_now(kMouseOff, sizeof kMouseOff - 1);
+  mouse_reporting_ = false;  // the next picture turns it on again
   io_.write_now(setup_.leave, std::strlen(setup_.leave));
   io_.restore_modes();
 }
@@ -289,6 +319,8 @@ void TerminalHost::shutdown(const Picture& last) {
   }
   io_.discard_output();
   if (!suspended_) {
+    if (mouse_reporting_) io_.write_now(kMouseOff, sizeof kMouseOff - 1);
+    mouse_reporting_ = false;
     io_.write_now(setup_.leave, std::strlen(setup_.leave));
     leave_last_screen(last);
     io_.restore_modes();

@@ -61,6 +61,9 @@ class TerminalHost : public Host {
   void take_events();
   void read_size();
   void show_too_small(int text_rows);
+  // The screen's cell under a mouse event's terminal cell; false off it.
+  bool screen_place(MouseEvent& event) const;
+  void report_mouse(bool on);
 
   std::unique_ptr<TerminalIo> owned_io_;
   TerminalIo& io_;
@@ -71,6 +74,8 @@ class TerminalHost : public Host {
   Picture last_;               // the picture last handed over
   bool have_picture_ = false;
   uint32_t mode_changes_seen_ = 0;
+  uint32_t repaints_seen_ = 0;
+  bool mouse_reporting_ = false;  // the terminal reports clicks and the wheel
   int columns_ = 80, rows_ = 25;
   bool active_ = false;
   bool suspended_ = false;

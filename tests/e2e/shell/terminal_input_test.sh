@@ -28,6 +28,9 @@ screen | grep -qF "[exit" && fail "vellum ended before its keys"
 keys q
 wait_for "[exit 0]"
 tmux_ kill-server
+# A server of its own for the second part: a new one on the old socket may
+# meet the old one still going away.
+socket="$work/tmux-output.sock"
 
 # Output to a file from a terminal: the issue in the file, the pane untouched.
 run_in_pane "$vellum </dev/null >$work/issue.txt"

@@ -31,6 +31,44 @@ ISSUE
     fail "vellum-build could not make the small viewer"
 }
 
+# Waits until the whole screen is `expected` again.
+wait_screen() {
+  local expected=$1 what=$2
+  for _ in $(seq 1 100); do
+    [ "$(screen)" = "$expected" ] && return 0
+    sleep 0.05
+  done
+  fail "$what: the screen is not as it was"
+}
+
+# Whether the program in the pane has xterm's SGR mouse reporting on (tmux knows).
+mouse_reporting() { tmux_ display -p -t "$session" '#{mouse_sgr_flag}'; }
+
+wait_mouse_reporting() {
+  for _ in $(seq 1 100); do
+    [ "$(mouse_reporting)" = "$1" ] && return 0
+    sleep 0.05
+  done
+  fail "mouse reporting is not $1"
+}
+
+# A mouse report as the terminal sends it: sgr BUTTON COLUMN ROW [m].
+sgr() { keys -l $'\e'"[<$1;$2;$3${4:-M}"; }
+
+# The column and row where `text` starts on the screen (characters, not bytes).
+place_of() {
+  local text=$1 n=0 line
+  while IFS= read -r line; do
+    n=$((n + 1))
+    if [[ $line == *"$text"* ]]; then
+      line=${line%%"$text"*}
+      echo "$((${#line} + 1)) $n"
+      return 0
+    fi
+  done < <(screen)
+  fail "the screen does not show: $text"
+}
+
 case "$case_name" in
   opens_on_menu)
     start 80 25 "$vellum"
@@ -134,6 +172,161 @@ case "$case_name" in
     wait_for "The terminal is too small: 79 x 25."
     tmux_ resize-window -t "$session" -x 80 -y 25
     wait_row 25 " L:   24"
+    keys q
+    wait_for "[exit 0]"
+    ;;
+  help_window)
+    start 80 25 "$vellum"
+    wait_for "Select with arrow keys"
+    keys Escape
+    wait_row 25 " L:   23"
+    keys PageDown
+    wait_row 25 " L:   45"
+    page=$(screen)
+    for key in F1 '?' h H; do
+      keys "$key"
+      wait_for "Keys of the reader"
+      row 2 | grep -qF "Up, K  /  Down, J, Space   one line up / down" || fail "$key: no key list"
+      screen | grep -qF "F1, ?, H                   this help" || fail "$key: the help keys are not listed"
+      screen | grep -qE "Printer  VELLUM_PRINTER" || fail "$key: no printer line"
+      screen | grep -qF "Mouse    on" || fail "$key: no mouse line"
+      screen | grep -qF "Saving   " || fail "$key: no saving line"
+      keys x
+      wait_screen "$page" "after the help of $key"
+    done
+    # The wheel does not close it; a key does, and is not acted on.
+    keys F1
+    wait_for "Keys of the reader"
+    sgr 65 40 12
+    sleep 0.3
+    screen | grep -qF "Keys of the reader" || fail "the wheel closed the help"
+    keys Down
+    wait_screen "$page" "after the wheel and a key in the help"
+    keys q
+    wait_for "[exit 0]"
+    ;;
+  new_keys)
+    small_issue
+    start 80 25 "$work/small-vellum"
+    wait_row 2 "Line number 1 of the small issue"
+    keys j
+    wait_row 25 " L:   24"
+    keys J J k
+    wait_row 25 " L:   25"
+    keys K b
+    wait_row 25 " L:   23"
+    keys /
+    wait_row 25 "Text to find:"
+    keys -l "number 3"
+    keys Enter G
+    wait_row 4 "Line number 3 of the small issue"
+    keys n
+    wait_row 25 " L:   40"
+    keys q
+    wait_for "[exit 0]"
+    ;;
+  redraw)
+    small_issue
+    start 80 25 "$work/small-vellum"
+    wait_row 2 "Line number 1 of the small issue"
+    keys Down
+    wait_row 25 " L:   24"
+    page=$(screen)
+    # Someone else writes over the terminal; Ctrl-L puts the screen back whole.
+    tty=$(tmux_ display -p -t "$session" '#{pane_tty}')
+    printf '\033[2J\033[5;5HSPOILT BY ANOTHER PROGRAM\033[20;1HMORE OF IT' >"$tty"
+    wait_for "SPOILT BY ANOTHER PROGRAM"
+    keys C-l
+    wait_screen "$page" "after Ctrl-L"
+    keys q
+    wait_for "[exit 0]"
+    ;;
+  ctrl_c_menu)
+    # The terminal is given back as Q gives it, mouse reporting off, exit
+    # status 130; from the section menu here, from the page below.
+    start 80 25 "$vellum"
+    wait_for "Select with arrow keys"
+    wait_mouse_reporting 1
+    keys C-c
+    wait_for "[exit 130]"
+    screen | grep -qF "Select with arrow keys" && fail "the menu is still on the screen"
+    [ "$(mouse_reporting)" = 0 ] || fail "mouse reporting is still on after Ctrl-C"
+    ;;
+  ctrl_c_page)
+    small_issue
+    start 80 25 "$work/small-vellum"
+    wait_row 2 "Line number 1 of the small issue"
+    keys Down
+    wait_row 25 " L:   24"
+    keys C-c
+    wait_for "[exit 130]"
+    screen | grep -qF "Line number" && fail "the page is still on the screen"
+    [ "$(mouse_reporting)" = 0 ] || fail "mouse reporting is still on after Ctrl-C"
+    ;;
+  ctrl_z)
+    small_issue
+    tmux_ -f /dev/null new-session -d -s "$session" -x 80 -y 25 \
+      "env -i PATH=\"$PATH\" HOME=\"$work\" TERM=tmux-256color PS1='$ ' VELLUM_DISPLAY=terminal bash --norc --noprofile -i"
+    tmux_ set-option -t "$session" status off >/dev/null
+    wait_for '$'
+    keys -l "$work/small-vellum"
+    keys Enter
+    wait_row 2 "Line number 1 of the small issue"
+    keys j j
+    wait_row 25 " L:   25"
+    wait_mouse_reporting 1
+    page=$(screen)
+    keys C-z
+    wait_for "Stopped"
+    [ "$(mouse_reporting)" = 0 ] || fail "mouse reporting is still on for the shell"
+    keys -l "fg"
+    keys Enter
+    wait_screen "$page" "after fg"
+    wait_mouse_reporting 1
+    keys j
+    wait_row 25 " L:   26"
+    keys q
+    wait_for '$'
+    keys -l 'echo "[exit $?]"'
+    keys Enter
+    wait_for "[exit 0]"
+    ;;
+  mouse)
+    start 80 25 "$vellum"
+    wait_for "Select with arrow keys"
+    wait_mouse_reporting 1
+    # A click on an entry of the section menu chooses it.
+    read -r column line < <(place_of "How to read this issue")
+    sgr 0 "$((column + 3))" "$line"
+    sgr 0 "$((column + 3))" "$line" m
+    wait_row 1 "§-How to read this issue"
+    top=$(row 25 | cut -c1-9)
+    # The wheel: three lines down, three up.
+    sgr 65 40 12
+    wait_row 25 "$(printf ' L: %4d' $(( ${top#*L:} + 3 )))"
+    sgr 64 40 12
+    wait_row 25 "$top"
+    # In the menu the wheel moves the bar: one down from the last choice.
+    keys m
+    wait_for "Select with arrow keys"
+    sgr 65 40 12
+    keys Enter
+    wait_row 1 "§-Mode 13h"
+    keys q
+    wait_for "[exit 0]"
+    ;;
+  mouse_off)
+    small_issue
+    start 80 25 VELLUM_MOUSE=off "$work/small-vellum"
+    wait_row 2 "Line number 1 of the small issue"
+    sleep 0.2
+    [ "$(mouse_reporting)" = 0 ] || fail "mouse reporting is on with VELLUM_MOUSE=off"
+    # A report the terminal sends anyway is neither scrolling nor keys.
+    sgr 65 40 12
+    keys Down
+    wait_row 25 " L:   24"
+    sleep 0.2
+    row 25 | grep -qF " L:   24" || fail "the wheel scrolled with the mouse off"
     keys q
     wait_for "[exit 0]"
     ;;

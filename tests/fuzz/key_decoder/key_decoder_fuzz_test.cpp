@@ -13,7 +13,7 @@ namespace {
 // reaches deep into the table.
 uint8_t TerminalByte(std::mt19937& random) {
   static const uint8_t kBytes[] = {0x1B, 0x1B, '[', '[', 'O', '1', '2', '3', '5', ';', '~', '$', '^', '@', 'A', 'P',
-                                   'a', 'Z', 0x7F, '\r', 0xC3, 0xA9, 0xE2, 0x94, 0x80, 0xF0, key_decoder_fuzz::kQuietTime};
+                                   '<', 'M', 'm', 'a', 'Z', 0x7F, '\r', 0xC3, 0xA9, 0xE2, 0x94, 0x80, 0xF0, key_decoder_fuzz::kQuietTime};
   return random() % 4 ? kBytes[random() % sizeof kBytes] : static_cast<uint8_t>(random());
 }
 

@@ -4,13 +4,16 @@
 
 #include "pc/bios/video_bios.h"
 #include "pc/crt/crt.h"
+#include "pc/host_link.h"
 #include "pc/keyboard/key_names.h"
 #include "tests/support/machine_guard.h"
 #include "tests/viewer/core/viewer_fixture.h"
 #include "viewer/core/info_window.h"
+#include "viewer/core/page_display.h"
 #include "viewer/core/video_setup.h"
 #include "viewer/core/viewer_issue.h"
 #include "viewer/output/search.h"
+#include "viewer/support/keyboard.h"
 #include "viewer/support/window_stack.h"
 
 namespace {
@@ -69,12 +72,14 @@ TEST(MainLoop, AnyKeyKeepsThePositionConsistent) {
   ViewerMachine viewer(t.Source());
   viewer.Keys("Esc");
   StartUp();
-  const std::string dialogueKeys = "FRPTXIMQfrptximq\x1b";
+  // Ours open a dialogue too (/, ?, H) or end the program (Ctrl-C).
+  const std::string dialogueKeys = std::string("FRPTXIMQfrptximq\x1b") + "/?Hh\x03";
   for (int start : {0, 50, 100}) {
     for (int extended = 0; extended <= 1; ++extended) {
       for (int code = 0; code < 256; ++code) {
         if (!extended && dialogueKeys.find(static_cast<char>(code)) != std::string::npos) continue;
         if (extended && (code == 0x44 || code == 0x64)) continue;  // F10 (and 64h upper-cased) open the menu
+        if (extended && code == 0x3B) continue;                     // F1 opens the help
         Viewer->TopOffset = static_cast<uint16_t>(start);
         Viewer->CurrentLine = static_cast<uint16_t>(start + 1);
         EXPECT_TRUE(HandleKey(static_cast<uint8_t>(code), extended == 1));
@@ -122,6 +127,122 @@ TEST(MainLoop, EnterRepeatsOnlyWhileNothingElseIsPressed) {
   EXPECT_EQ(Viewer->TopOffset, 1);  // the key itself still acts
   Press("Enter");
   EXPECT_EQ(Viewer->Key, 0x0D);
+}
+
+// One key through the main loop as MainLoop reads it, from the script.
+bool ReadAndHandle() {
+  uint8_t key = WaitKey();
+  return HandleKey(key, Keyboard->KeyWasExtended);
+}
+
+// Each of our keys does exactly what the key it stands in for does: the
+// same screen and position from the same start, the same keys used up.
+TEST(MainLoop, OurKeysActAsTheKeysTheyStandInFor) {
+  struct Case {
+    const char *ours, *theirs;
+    int startTop;
+    const char* before;  // keys for a search done first ("" none)
+    const char* script;  // keys the command reads
+  } cases[] = {
+      {"j", "Down", 5, "", ""},  {"J", "Down", 76, "", ""}, {"k", "Up", 5, "", ""},
+      {"K", "Up", 0, "", ""},    {"b", "PgUp", 30, "", ""}, {"B", "PgUp", 3, "", ""},
+      {"/", "F", 0, "", "L i n e Space 4 Enter G"},         // a new search
+      {"/", "F", 0, "", "x y z Enter L"},                   // ... that finds nothing
+      {"n", "R", 0, "L i n e Space 4", ""},                 // the next place of the last search
+      {"N", "R", 0, "", ""},                                // before any search: nothing
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.ours) + " as " + c.theirs);
+    std::string screens[2];
+    int tops[2];
+    for (int i = 0; i < 2; ++i) {
+      ViewerMachine viewer(IssueText().Numbered(100).Source());
+      StartUp();
+      if (*c.before) {
+        viewer.Keys(std::string(c.before) + " Enter G");
+        Press("F");
+      }
+      Viewer->TopOffset = static_cast<uint16_t>(c.startTop);
+      Viewer->CurrentLine = static_cast<uint16_t>(c.startTop + 1);
+      RedrawPage();
+      if (*c.script) viewer.Keys(c.script);
+      EXPECT_TRUE(Press(i == 0 ? c.ours : c.theirs));
+      EXPECT_EQ(pc::headless_host()->keys_left(), 0u);
+      screens[i] = pc::text_snapshot();
+      tops[i] = Viewer->TopOffset;
+    }
+    EXPECT_EQ(tops[0], tops[1]);
+    EXPECT_EQ(screens[0], screens[1]);
+  }
+}
+
+TEST(MainLoop, CtrlLAsksForARepaintAndCtrlZStopsForTheShell) {
+  ViewerMachine viewer(IssueText().Numbered(100).Source());
+  StartUp();
+  Press("Down");
+  const std::string screen = pc::text_snapshot();
+  const uint32_t repaints = pc::current_picture().repaints;
+  EXPECT_TRUE(Press("C-l"));
+  EXPECT_EQ(pc::current_picture().repaints, repaints + 1);
+  EXPECT_EQ(pc::headless_host()->stops(), 0);
+  EXPECT_TRUE(Press("C-z"));
+  EXPECT_EQ(pc::headless_host()->stops(), 1);
+  EXPECT_EQ(pc::current_picture().repaints, repaints + 1);
+  EXPECT_EQ(pc::text_snapshot(), screen) << "neither changes the page";
+  EXPECT_EQ(Viewer->TopOffset, 1);
+}
+
+TEST(MainLoopDeathTest, CtrlCQuitsAtOnceWithStatus130) {
+  // From the page, and from the quit prompt, whose other keys are ignored.
+  EXPECT_EXIT(
+      {
+        ViewerMachine viewer(IssueText().Numbered(30).Source());
+        StartUp();
+        Press("C-c");
+        std::exit(7);
+      },
+      ::testing::ExitedWithCode(130), "");
+  EXPECT_EXIT(
+      {
+        ViewerMachine viewer(IssueText().Numbered(30).Source());
+        StartUp();
+        viewer.Keys("x C-c");
+        QuitPrompt();
+        std::exit(7);
+      },
+      ::testing::ExitedWithCode(130), "");
+}
+
+TEST(MainLoop, TheWheelScrollsThreeLinesAndAClickLeavesThePage) {
+  ViewerMachine viewer(IssueText().Numbered(100).Source());
+  StartUp();
+  viewer.Keys("WheelDown WheelDown WheelUp");
+  for (int top : {3, 6, 3}) {
+    EXPECT_TRUE(ReadAndHandle());
+    EXPECT_EQ(Viewer->TopOffset, top);
+    EXPECT_EQ(Viewer->CurrentLine, top + 1);
+  }
+  const std::string screen = pc::text_snapshot();
+  viewer.Keys("Click:20,10");
+  EXPECT_TRUE(ReadAndHandle());
+  EXPECT_EQ(pc::text_snapshot(), screen);
+  Viewer->TopOffset = 1;
+  Viewer->CurrentLine = 2;
+  viewer.Keys("WheelUp");
+  ReadAndHandle();
+  EXPECT_EQ(Viewer->TopOffset, 0) << "the wheel stops at the first line";
+  EXPECT_EQ(pc::text_row(25).substr(0, 9), " L:   23 ");
+}
+
+TEST(MainLoop, WithTheMouseOffTheWheelIsNeverSeen) {
+  pc::Settings settings = Machine();
+  settings.mouse = false;
+  ViewerMachine viewer(IssueText().Numbered(100).Source(), settings);
+  StartUp();
+  viewer.Keys("WheelDown Down");
+  ReadAndHandle();
+  EXPECT_EQ(Viewer->TopOffset, 1) << "the key after the wheel is the first one read";
+  EXPECT_EQ(pc::headless_host()->keys_left(), 0u);
 }
 
 TEST(MainLoop, OutputKeysFollowTheOutputOptions) {

@@ -171,6 +171,50 @@ TEST(SectionMenu, QEndsTheProgram) {
       ::testing::ExitedWithCode(0), "");
 }
 
+TEST(SectionMenu, TheWheelMovesTheBarAndAClickChooses) {
+  ViewerMachine viewer(MenuIssue(19).Source());
+  viewer.Keys("Esc");
+  StartUp();
+  const int width = MenuTitleWidth();
+  MenuLayout layout = ComputeMenuLayout(19, static_cast<uint8_t>(width));
+  uint8_t column, row;
+  MenuEntryPosition(layout, 12, column, row);  // in the second column
+  auto click = [](int c, int r) { return "Click:" + std::to_string(c) + "," + std::to_string(r) + " "; };
+  struct Case {
+    std::string keys;
+    int selection;  // afterwards
+    int line;       // CurrentLine afterwards
+  } cases[] = {
+      {"WheelDown WheelDown Enter", 3, SectionStart(3)},
+      {"WheelUp Enter", 19, SectionStart(19)},  // as Up: from the first to the last
+      {click(column, row), 12, SectionStart(12)},
+      {click(column + width - 1, row), 12, SectionStart(12)},
+      // Beside the title, on the header, on the frame: nothing.
+      {click(column + width, row) + click(40, 2) + click(1, 12) + "Esc", 1, 1},
+  };
+  for (const Case& c : cases) {
+    Viewer->MenuSelection = 1;
+    Viewer->CurrentLine = 1;
+    Viewer->TopOffset = 0;
+    viewer.Keys(c.keys);
+    SectionMenu();
+    EXPECT_EQ(Viewer->MenuSelection, c.selection) << c.keys;
+    EXPECT_EQ(Viewer->CurrentLine, c.line) << c.keys;
+    EXPECT_EQ(pc::headless_host()->keys_left(), 0u) << c.keys;
+  }
+}
+
+TEST(SectionMenu, CtrlCQuitsAtOnceWithStatus130) {
+  EXPECT_EXIT(
+      {
+        ViewerMachine viewer(MenuIssue(6).Source());
+        viewer.Keys("Down C-c");
+        StartUp();
+        std::exit(7);
+      },
+      ::testing::ExitedWithCode(130), "");
+}
+
 TEST(SectionMenu, ThreeColumnsCutLongTitles) {
   IssueText t = MenuIssue(33);
   t.Section("A section title that is far too long").Numbered(2);

@@ -46,6 +46,10 @@ TEST(LaunchList, SelectionWrapsAndSkipsOtherLines) {
       {"Left Left Enter Space", "FIRST"},
       {"a F1 Enter Space", "FIRST"},   // other keys do nothing
       {"Esc", ""},
+      {"WheelDown Enter", "SECOND"},   // the wheel moves the bar as Down and Up do
+      {"WheelDown WheelUp Enter Space", "FIRST"},
+      {"Click:40,5", "SECOND"},        // a click on a link's row chooses it
+      {"Click:40,4 Click:40,2 Esc", ""},  // on other rows it does nothing
   };
   for (const Case& c : cases) {
     LaunchViewer viewer(TwoLinks());

@@ -203,6 +203,58 @@ TEST(KeyDecoder, TableNamesOnlyKnownKeysAndNoSequenceTwice) {
   }
 }
 
+// Mouse reports as xterm, VTE, tmux and others send them, with keys
+// around them: what comes out, in order ("m" a marker key with its event).
+TEST(KeyDecoder, MouseReportsBecomeMarkerKeysWithTheirEvents) {
+  struct Out {
+    char what;  // 'k' key (its character), 'u' wheel up, 'd' wheel down, 'p' press
+    int ch_or_col, row;
+  };
+  struct Case {
+    const char* name;
+    const char* bytes;
+    std::vector<Out> out;
+  };
+  const Case cases[] = {
+      {"wheel up", "\x1b[<64;10;5M", {{'u', 10, 5}}},
+      {"wheel down", "\x1b[<65;80;25M", {{'d', 80, 25}}},
+      {"left press, release ignored", "\x1b[<0;33;12M\x1b[<0;33;12m", {{'p', 33, 12}}},
+      {"Ctrl and Shift do not change the button", "\x1b[<80;2;3M\x1b[<20;4;5M", {{'u', 2, 3}, {'p', 4, 5}}},
+      {"right and middle buttons, motion: nothing", "\x1b[<2;1;1M\x1b[<1;1;1M\x1b[<32;1;1M", {}},
+      {"wide terminal", "\x1b[<64;300;120M", {{'u', 300, 120}}},
+      {"the older form: 32 above each value", "\x1b[M`*%\x1b[M !!", {{'u', 10, 5}, {'p', 1, 1}}},
+      {"keys around a report keep their order", "a\x1b[<65;1;2Mb", {{'k', 'a', 0}, {'d', 1, 2}, {'k', 'b', 0}}},
+      {"a broken report is swallowed", "\x1b[<64;1xq", {{'k', 'q', 0}}},
+      {"a key sequence inside a broken report", "\x1b[<64\x1b[A", {{'k', 0, 0}}},
+  };
+  for (const Case& c : cases) {
+    for (bool one_at_a_time : {false, true}) {
+      KeyDecoder d;
+      std::string bytes = c.bytes;
+      if (one_at_a_time)
+        for (char b : bytes) d.feed(static_cast<uint8_t>(b));
+      else
+        d.feed(reinterpret_cast<const uint8_t*>(bytes.data()), static_cast<int>(bytes.size()));
+      EXPECT_FALSE(d.pending()) << c.name << ": a whole report must not wait for the Esc delay";
+      std::vector<Out> got;
+      PcKey k;
+      MouseEvent e;
+      while (d.next_key(k, &e)) {
+        if (k.ch == 0 && k.scan == kMouseEventScan)
+          got.push_back({e.kind == MouseKind::WheelUp ? 'u' : e.kind == MouseKind::WheelDown ? 'd' : 'p', e.col, e.row});
+        else
+          got.push_back({'k', k.ch, 0});
+      }
+      ASSERT_EQ(got.size(), c.out.size()) << c.name << (one_at_a_time ? " (byte by byte)" : "");
+      for (size_t i = 0; i < got.size(); ++i) {
+        EXPECT_EQ(got[i].what, c.out[i].what) << c.name << " item " << i;
+        EXPECT_EQ(got[i].ch_or_col, c.out[i].ch_or_col) << c.name << " item " << i;
+        EXPECT_EQ(got[i].row, c.out[i].row) << c.name << " item " << i;
+      }
+    }
+  }
+}
+
 TEST(KeyDecoder, FlavourFollowsTerm) {
   EXPECT_EQ(key_flavour_for_term("rxvt-unicode-256color"), kRxvtKeys);
   EXPECT_EQ(key_flavour_for_term("linux"), kConsoleKeys);

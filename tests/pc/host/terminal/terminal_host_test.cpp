@@ -19,6 +19,7 @@
 #include "pc/crt/crt.h"
 #include "pc/host_link.h"
 #include "pc/keyboard/keyboard.h"
+#include "pc/mouse/mouse.h"
 #include "tests/pc/host/terminal/vt_model.h"
 #include "tests/support/machine_guard.h"
 
@@ -262,6 +263,78 @@ TEST(TerminalHost, CentresTheScreenAndMapsTerminalCellsToIt) {
   host->present(current_picture());
   EXPECT_NE(pty.output().find("too small: 70 x 40"), std::string::npos);
   EXPECT_FALSE(host->screen_cell_at(20, 7, col, row)) << "no screen under the notice";
+}
+
+// Mouse reporting is on exactly while the program takes the mouse, off
+// whenever the terminal goes to someone else; reports come in as events.
+TEST(TerminalHost, MouseReportingFollowsTheProgramAndGivesEvents) {
+  const std::string on = "\x1b[?1000h\x1b[?1006h", off = "\x1b[?1006l\x1b[?1000l";
+  MachineGuard guard;
+  Pty pty(100, 30);
+  ASSERT_TRUE(pty.ok());
+  std::unique_ptr<TerminalHost> host(make_terminal_host_on(pty.slave()));
+  ASSERT_TRUE(host);
+  host->present(current_picture());
+  EXPECT_EQ(pty.output().find("\x1b[?1000h"), std::string::npos) << "no program asked for the mouse";
+  ASSERT_TRUE(want_mouse(true));
+  host->present(current_picture());
+  EXPECT_NE(pty.output().find(on), std::string::npos);
+  host->present(current_picture());
+  EXPECT_EQ(pty.output(), "") << "turned on once";
+
+  // The 80 x 25 screen stands centred in the 100 x 30 terminal, on its
+  // columns 11 to 90 and rows 3 to 27. A wheel report on the screen, one
+  // beside it (column 95), a press below it (row 29), then a key.
+  pty.type("\x1b[<65;40;10M\x1b[<64;95;3M\x1b[<0;15;29Mq");
+  PcKey k;
+  MouseEvent e;
+  ASSERT_TRUE(host->wait_input(2000));
+  ASSERT_TRUE(pop_key(k));
+  EXPECT_EQ(k.scan, kMouseEventScan);
+  ASSERT_TRUE(pop_mouse_event(e));
+  EXPECT_EQ(e.kind, MouseKind::WheelDown);
+  EXPECT_EQ(e.col, 30);  // terminal cell (40, 10) is screen cell (30, 8)
+  EXPECT_EQ(e.row, 8);
+  ASSERT_TRUE(host->wait_input(2000));
+  ASSERT_TRUE(pop_key(k));
+  EXPECT_EQ(k.ch, 'q') << "events off the screen are dropped";
+
+  host->suspend();
+  EXPECT_NE(pty.output().find(off), std::string::npos) << "a child gets the terminal without reporting";
+  host->resume(false);
+  host->present(current_picture());
+  EXPECT_NE(pty.output().find(on), std::string::npos) << "on again after the child";
+  host->leave_for_stop();
+  EXPECT_NE(pty.output().find(off), std::string::npos) << "the shell gets it back without reporting";
+  host->enter_after_stop();
+  host->present(current_picture());
+  EXPECT_NE(pty.output().find(on), std::string::npos) << "on again after the stop";
+  host->shutdown(current_picture());
+  EXPECT_NE(pty.output().find(off), std::string::npos);
+}
+
+TEST(TerminalHost, ARepaintSendsTheWholeScreenAgain) {
+  MachineGuard guard;
+  Pty pty(80, 25);
+  ASSERT_TRUE(pty.ok());
+  std::unique_ptr<TerminalHost> host(make_terminal_host_on(pty.slave()));
+  ASSERT_TRUE(host);
+  crt::gotoxy(1, 3);
+  crt::write("Top text");
+  crt::gotoxy(1, 20);
+  crt::write("Bottom text");
+  host->present(current_picture());
+  pty.output();
+  host->present(current_picture());
+  EXPECT_EQ(pty.output(), "");
+  repaint_display();
+  host->present(current_picture());
+  std::string again = pty.output();
+  EXPECT_NE(again.find("\x1b[2J"), std::string::npos) << "the terminal is cleared first";
+  EXPECT_NE(again.find("Top text"), std::string::npos);
+  EXPECT_NE(again.find("Bottom text"), std::string::npos);
+  host->present(current_picture());
+  EXPECT_EQ(pty.output(), "") << "one request, one repaint";
 }
 
 TEST(TerminalHost, RowsAvailableFollowTheTerminal) {
