@@ -35,11 +35,13 @@ void TermGfxHost::resume(bool) {
   shown_.clear();
   columns_ = rows_ = 0;
   active_ = true;
+  hold_terminal_for_stops(this);
 }
 
 void TermGfxHost::suspend() {
   if (!active_) return;
   active_ = false;
+  let_go_for_stops(this);
   io_.put(kLeave);
   io_.flush();
   io_.restore_modes();
@@ -48,9 +50,23 @@ void TermGfxHost::suspend() {
 void TermGfxHost::shutdown(const Picture&) {
   if (!active_) return;
   active_ = false;
+  let_go_for_stops(this);
   io_.discard_output();
   io_.write_now(kLeave, sizeof kLeave - 1);
   io_.restore_modes();
+}
+
+void TermGfxHost::leave_for_stop() {
+  if (!active_) return;
+  io_.write_now(kLeave, sizeof kLeave - 1);
+  io_.restore_modes();
+}
+
+void TermGfxHost::enter_after_stop() {
+  if (!active_) return;
+  io_.enter_raw();
+  io_.write_now(kEnter, sizeof kEnter - 1);
+  redraw_after_stop_ = 1;
 }
 
 void TermGfxHost::beep() {
@@ -109,6 +125,12 @@ bool TermGfxHost::pump(int timeout_ms, bool until_key) {
   for (;;) {
     keys_.deliver();
     if (until_key && key_in_buffer()) return true;
+    if (redraw_after_stop_) {  // the whole picture again, whatever changed
+      redraw_after_stop_ = 0;
+      shown_.clear();
+      columns_ = rows_ = 0;
+      draw();
+    }
     uint64_t now = now_ms();
     if (held_back_ && now - last_draw_ms_ >= kMinPictureMs && !terminal_behind()) draw();
     if (now >= deadline) return key_in_buffer();

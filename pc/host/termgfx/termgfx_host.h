@@ -5,6 +5,7 @@
 // shutdown(), so it can take turns with the text host on the same terminal.
 #pragma once
 
+#include <csignal>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -12,12 +13,13 @@
 #include "pc/host/host.h"
 #include "pc/host/terminal/key_reader.h"
 #include "pc/host/terminal/terminal_io.h"
+#include "pc/host/terminal/terminal_stop.h"
 #include "pc/host/termgfx/halfblock_picture.h"
 #include "pc/settings.h"
 
 namespace pc {
 
-class TermGfxHost : public Host {
+class TermGfxHost : public Host, public StopListener {
  public:
   explicit TermGfxHost(TerminalIo& io, bool palette256 = false);
   ~TermGfxHost() override;
@@ -33,6 +35,11 @@ class TermGfxHost : public Host {
   void shutdown(const Picture& last) override;
 
   uint64_t pictures_drawn() const { return pictures_; }
+
+  // A stop from the shell while the picture is shown: the terminal as the
+  // shell wants it, and on continuing the picture drawn all anew.
+  void leave_for_stop() override;
+  void enter_after_stop() override;
 
  private:
   void draw();
@@ -55,6 +62,7 @@ class TermGfxHost : public Host {
   bool held_back_ = false;  // a present came too soon after the last picture
   uint64_t last_draw_ms_ = 0;
   uint64_t pictures_ = 0;
+  volatile sig_atomic_t redraw_after_stop_ = 0;
 };
 
 // The terminal-graphics host on the process's terminal; nullptr when there

@@ -10,6 +10,7 @@
 
 #include "pc/exit_chain.h"
 #include "pc/keyboard/keyboard.h"
+#include "pc/host/terminal/terminal_stop.h"
 #include "pc/monotonic_clock.h"
 #include "pc/text/text_snapshot.h"
 
@@ -29,24 +30,6 @@ void install(int sig, void (*handler)(int)) {
   sigemptyset(&sa.sa_mask);
   sa.sa_flags = 0;  // no restart: a wait returns and repaints
   sigaction(sig, &sa, nullptr);
-}
-
-// An external stop (Ctrl-Z is a key in raw mode): leave the terminal sane
-// for the shell, stop, and take it again when continued.
-void on_stop(int) {
-  int saved_errno = errno;
-  if (g_active) g_active->leave_for_stop();
-  signal(SIGTSTP, SIG_DFL);
-  sigset_t set;
-  sigemptyset(&set);
-  sigaddset(&set, SIGTSTP);
-  sigprocmask(SIG_UNBLOCK, &set, nullptr);
-  raise(SIGTSTP);
-  // Continued.
-  install(SIGTSTP, on_stop);
-  if (g_active) g_active->enter_after_stop();
-  g_continued = 1;
-  errno = saved_errno;
 }
 
 bool is_text_mode(uint8_t mode) { return mode <= 3 || mode == 7; }
@@ -78,7 +61,7 @@ bool TerminalHost::start() {
   g_active = this;
   install(SIGWINCH, on_resize);
   install(SIGCONT, on_continue);
-  install(SIGTSTP, on_stop);
+  hold_terminal_for_stops(this);
   return true;
 }
 
@@ -302,6 +285,7 @@ void TerminalHost::leave_for_stop() {
 }
 
 void TerminalHost::enter_after_stop() {
+  g_continued = 1;
   if (!active_ || suspended_) return;
   io_.enter_raw();
   io_.write_now(setup_.enter, std::strlen(setup_.enter));
@@ -311,9 +295,9 @@ void TerminalHost::enter_after_stop() {
 void TerminalHost::shutdown(const Picture& last) {
   if (!active_) return;
   active_ = false;
+  let_go_for_stops(this);
   if (g_active == this) {
     g_active = nullptr;
-    signal(SIGTSTP, SIG_DFL);
     signal(SIGWINCH, SIG_DFL);
     signal(SIGCONT, SIG_DFL);
   }

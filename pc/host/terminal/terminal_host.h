@@ -11,11 +11,12 @@
 #include "pc/host/terminal/screen_writer.h"
 #include "pc/host/terminal/terminal_caps.h"
 #include "pc/host/terminal/terminal_io.h"
+#include "pc/host/terminal/terminal_stop.h"
 #include "pc/settings.h"
 
 namespace pc {
 
-class TerminalHost : public Host {
+class TerminalHost : public Host, public StopListener {
  public:
   // `colours`: the colour depth VELLUM_COLORS asks for (Guess: terminfo's).
   TerminalHost(TerminalIo& io, ColourDepth colours);
@@ -47,8 +48,8 @@ class TerminalHost : public Host {
 
   // For the stop signal: give the terminal back and take it again, with
   // calls that are safe inside a signal handler.
-  void leave_for_stop();
-  void enter_after_stop();
+  void leave_for_stop() override;
+  void enter_after_stop() override;
 
  private:
   // Draws `picture` and uses up its scroll hints.

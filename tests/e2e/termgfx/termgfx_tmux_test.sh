@@ -110,4 +110,42 @@ case_sigterm() {
   e2e_finish
 }
 
+all_rows_drawn() {
+  local i
+  for i in $(seq 1 50); do [ "$(half_block_rows)" = 25 ] && return 0; sleep 0.1; done
+  return 1
+}
+
+# A stop from the shell while the picture shows: the terminal is the
+# shell's again (main screen, cursor shown, its own modes); after fg the
+# picture comes back whole and one key, with no Enter, reaches the program.
+case_stop_and_fg() {
+  e2e_start_shell
+  # The program alone on its command line: a stop then stops just it.
+  rm -f "$D/before" "$D/after" "$D/rc"
+  e2e_type "stty -g > $D/before"
+  e2e_keys Enter
+  e2e_type "VELLUM_DISPLAY=terminal $BIN/glide1"
+  e2e_keys Enter
+  check "the picture in half blocks" e2e_wait_for "$HALF_BLOCK"
+  pid=$(e2e_program_pid)
+  kill -TSTP "$pid"
+  check "the shell's prompt after the stop" e2e_wait_for "Stopped"
+  check "stopped: the main screen again" test "$(pane_flag alternate_on)" = 0
+  check "stopped: the cursor is shown" test "$(pane_flag cursor_flag)" = 1
+  check "stopped: no half blocks left" test "$(half_block_rows)" = 0
+  e2e_type "fg"
+  e2e_keys Enter
+  check "continued: the picture again" e2e_wait_for "$HALF_BLOCK"
+  check "continued: all 25 rows" all_rows_drawn
+  check "continued: on the alternate screen" test "$(pane_flag alternate_on)" = 1
+  e2e_keys Left  # no Enter: the terminal is raw again
+  e2e_type "echo rc=\$? > $D/rc; stty -g > $D/after"
+  e2e_keys Enter
+  check "one key ends the program" wait_end
+  check "exit status 0" grep -qx "rc=0" "$D/rc"
+  check_given_back "after stop, fg and a key"
+  e2e_finish
+}
+
 "case_$CASE"

@@ -1,0 +1,56 @@
+#include "pc/host/terminal/terminal_stop.h"
+
+#include <cerrno>
+#include <csignal>
+
+namespace pc {
+namespace {
+
+StopListener* g_held[2] = {nullptr, nullptr};  // [1] over [0]
+
+StopListener* current() { return g_held[1] ? g_held[1] : g_held[0]; }
+
+void on_stop(int);
+
+void install_stop_handler() {
+  struct sigaction sa = {};
+  sa.sa_handler = on_stop;
+  sigemptyset(&sa.sa_mask);
+  sa.sa_flags = 0;  // no restart: a wait returns and draws again
+  sigaction(SIGTSTP, &sa, nullptr);
+}
+
+void on_stop(int) {
+  int saved_errno = errno;
+  if (StopListener* l = current()) l->leave_for_stop();
+  signal(SIGTSTP, SIG_DFL);
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, SIGTSTP);
+  sigprocmask(SIG_UNBLOCK, &set, nullptr);
+  raise(SIGTSTP);
+  // Continued.
+  install_stop_handler();
+  if (StopListener* l = current()) l->enter_after_stop();
+  errno = saved_errno;
+}
+
+}  // namespace
+
+void hold_terminal_for_stops(StopListener* listener) {
+  if (current() == listener) return;
+  if (!g_held[0]) g_held[0] = listener;
+  else g_held[1] = listener;
+  install_stop_handler();
+}
+
+void let_go_for_stops(StopListener* listener) {
+  if (g_held[1] == listener) g_held[1] = nullptr;
+  if (g_held[0] == listener) {
+    g_held[0] = g_held[1];
+    g_held[1] = nullptr;
+  }
+  if (!current()) signal(SIGTSTP, SIG_DFL);
+}
+
+}  // namespace pc
