@@ -39,6 +39,25 @@ keys Left  # moves nothing: the text is at its left edge
 wait_row 25 " L: "
 [ "$(row 25)" = "$status_bar" ] || fail "the status bar did not come back as it was: $(row 25)"
 
+# A path longer than the 37-column field: the field scrolls to show its
+# end while it is typed, the file is made under its whole name, and the
+# message keeps the name's end.
+long_dir="$work/a-folder-with-a-rather-long-name/and-another-one-below-it"
+mkdir -p "$long_dir"
+long_name="$long_dir/the-section-as-saved.txt"
+keys t
+wait_for "<S>ection only"
+keys s
+wait_for "Filename to send to:"
+keys -l "$long_name"
+wait_row 25 " Filename to send to: ne-below-it/the-section-as-saved.txt"
+keys Enter
+wait_row 25 "/the-section-as-saved.txt (UTF-8, LF)"
+row 25 | grep -qF " Saved 7 lines to ..." || fail "the long name is not cut at its start: $(row 25)"
+[ -f "$long_name" ] || fail "no file under the long name"
+keys Left
+wait_row 25 " L: "
+
 # A print job on a file: the pages and where they went. One line to a
 # sheet of 13, and the form feed in the second line starts one more.
 keys p
