@@ -3,8 +3,10 @@
 #ifdef VELLUM_HAVE_SDL
 
 #include <SDL.h>
+#include <dlfcn.h>
 
 #include <cctype>
+#include <cstdio>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -20,6 +22,31 @@ namespace pc {
 namespace {
 
 unsigned long g_frames_shown = 0;
+
+// The X display went away (the server ended, the session closed): nothing
+// of SDL's may be called any more, since every call would wait for a
+// display that never answers.
+bool g_display_lost = false;
+char g_program[64] = "program";  // for the message
+
+int on_display_lost(void*) {
+  g_display_lost = true;
+  std::fprintf(stderr, "%s: the window's display went away\n", g_program);
+  std::exit(1);  // the exit chain gives the terminal back; the window is gone with the display
+}
+
+// X's own answer to a lost display ends the program through its exit
+// handlers, which would tear the window down over the dead connection and
+// wait for ever. The handler is set through the X library SDL has loaded.
+void watch_for_a_lost_display() {
+  using Handler = int (*)(void*);
+  using SetHandler = Handler (*)(Handler);
+  void* set = dlsym(RTLD_DEFAULT, "XSetIOErrorHandler");
+  if (!set) {
+    if (void* x11 = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD)) set = dlsym(x11, "XSetIOErrorHandler");
+  }
+  if (set) reinterpret_cast<SetHandler>(set)(on_display_lost);
+}
 
 constexpr int kVgaFrameMs = 15;  // the VGA's 70 frames a second, rounded up
 
@@ -118,6 +145,7 @@ bool SdlHost::open(const std::string& program, std::string* error) {
     if (error) *error = SDL_GetError();
     return false;
   }
+  if (std::strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0) watch_for_a_lost_display();
   // When no window system answers, SDL falls back to a driver that shows
   // nothing; unless asked for by name, that is no window for the reader.
   const char* driver = SDL_GetCurrentVideoDriver();
@@ -158,6 +186,11 @@ bool SdlHost::open(const std::string& program, std::string* error) {
 void SdlHost::shutdown(const Picture&) { close(); }
 
 void SdlHost::close() {
+  if (g_display_lost) {  // the window went with its display
+    texture_ = nullptr, renderer_ = nullptr, window_ = nullptr;
+    visible_ = false;
+    return;
+  }
   if (texture_) SDL_DestroyTexture(texture_);
   if (renderer_) SDL_DestroyRenderer(renderer_);
   if (window_) {
@@ -333,6 +366,8 @@ void SdlHost::sleep_ms(int ms) {
 }  // namespace
 
 Host* make_sdl_host(const std::string& program, std::string* error) {
+  std::string name = program.substr(program.rfind('/') + 1);
+  if (!name.empty()) std::snprintf(g_program, sizeof g_program, "%s", name.c_str());
   SdlHost* host = new SdlHost();
   if (!host->open(program, error)) {
     delete host;
