@@ -141,9 +141,14 @@ uint16_t exec_program(const std::string& path, const std::string& command_line) 
   return spawned == 0 ? kDosOk : dos_error_from_errno(spawned);
 }
 
-void terminate_now(int code) {
+void terminate_now(int code, const std::string& last_words) {
   std::fflush(nullptr);
   restore_host_now();
+  if (!last_words.empty()) {
+    std::string line = last_words + "\n";
+    ssize_t ignored = write(STDERR_FILENO, line.data(), line.size());
+    (void)ignored;
+  }
   _exit(code);
 }
 

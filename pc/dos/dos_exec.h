@@ -21,6 +21,8 @@ uint16_t exec_program(const std::string& path, const std::string& command_line);
 
 // Ends the process with `code` at once: the exit chain does not run (the
 // program's memory may not be valid), only the terminal is given back.
-[[noreturn]] void terminate_now(int code);
+// `last_words`, when given, go to stderr after that as one line: the user
+// reads them on the restored terminal.
+[[noreturn]] void terminate_now(int code, const std::string& last_words = std::string());
 
 }  // namespace pc::dos

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "pc/dos/dos_drives.h"
 #include "pc/dos/dos_errors.h"
@@ -115,9 +116,23 @@ void ReleaseMediumFromKernel() {
   Kernel->EmsCopy = Kernel->FileCopy = false;
 }
 
+// What the reader is told when the viewer cannot come back: which medium
+// failed, and for the swap file its place on the host.
+std::string RestoreFailureText(int code) {
+  if (code == kExitSwapFileUnreadable) {
+    std::string host;
+    uint16_t error;
+    if (!pc::dos::host_path(Kernel->FileNameCopy, host, error)) host = Kernel->FileNameCopy;
+    return "vellum: the viewer could not be brought back from its swap file " + host;
+  }
+  if (code == kExitEmsPageUnmappable) return "vellum: the viewer could not be brought back from expanded memory";
+  return "vellum: the viewer could not take its memory back";
+}
+
 [[noreturn]] void FailRestore(int code) {
+  std::string words = RestoreFailureText(code);
   ReleaseMediumFromKernel();
-  pc::dos::terminate_now(code);
+  pc::dos::terminate_now(code, words);
 }
 
 // Copies the Remaining bytes above the boundary to the EMS pages (`out`) or

@@ -68,6 +68,16 @@ case "$case_name" in
     [ -z "$(ls -A "$swap")" ] || fail "a swap file outlived the viewer: $(ls -A "$swap")"
     [ ! -e "$work/survived" ] || fail "the child was not ended with the viewer"
     ;;
+  damaged_swap_file)
+    # The child cuts the viewer's swap file short: the viewer cannot come
+    # back, and says so on the terminal it has given back.
+    make_viewer "[X:CHILD_PROBE truncate $swap/zkswap1.\$\$\$]Run the probe"
+    start 0
+    keys X
+    wait_for "[exit 254]"
+    tmux_ capture-pane -p -J -t "$session" | grep -qxF "vellum: the viewer could not be brought back from its swap file $swap/zkswap1.\$\$\$" ||
+      fail "no word of the swap file on the restored terminal"
+    ;;
   child_screen_stays)
     # A program of the issue writes on the screen it shares with the viewer;
     # its last screen stays under the prompt.

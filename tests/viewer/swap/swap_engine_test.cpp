@@ -248,7 +248,8 @@ TEST(SwapEngine, CommandLineIsCutTo126Characters) {
 
 using SwapEngineDeathTest = ::testing::Test;
 
-// The swap file cut short under the viewer: the memory cannot come back.
+// The swap file cut short under the viewer: the memory cannot come back,
+// and the one line on stderr names the file.
 TEST(SwapEngineDeathTest, UnreadableSwapFileEndsWith254) {
   TempDir marker_dir;
   std::string swap_file = marker_dir / "zkswap1.$$$";
@@ -265,7 +266,9 @@ TEST(SwapEngineDeathTest, UnreadableSwapFileEndsWith254) {
         SwapExec(Str(CHILD_PROBE_PATH), line);
         std::exit(0);
       },
-      ::testing::ExitedWithCode(kExitSwapFileUnreadable), "");
+      ::testing::ExitedWithCode(kExitSwapFileUnreadable),
+      "^vellum: the viewer could not be brought back from its swap file " + marker_dir.path() +
+          "/zkswap1\\.\\$\\$\\$\n$");
   EXPECT_FALSE(test_support::exists(swap_file));
 }
 
@@ -285,7 +288,7 @@ TEST(SwapEngineDeathTest, BlockThatCannotGrowBackEndsWith255) {
         SwapExec(Str(CHILD_PROBE_PATH), Str("limit-parent-memory"));
         std::exit(0);
       },
-      ::testing::ExitedWithCode(kExitBlockNotRegrown), "");
+      ::testing::ExitedWithCode(kExitBlockNotRegrown), "^vellum: the viewer could not take its memory back\n$");
   EXPECT_FALSE(test_support::exists(swap_file));
 }
 
@@ -301,7 +304,8 @@ TEST(SwapEngineDeathTest, UnmappablePageEndsWith253) {
         SwapExec(Str(CHILD_PROBE_PATH), Str("exit 0"));
         std::exit(0);
       },
-      ::testing::ExitedWithCode(kExitEmsPageUnmappable), "");
+      ::testing::ExitedWithCode(kExitEmsPageUnmappable),
+      "^vellum: the viewer could not be brought back from expanded memory\n$");
 }
 
 // SIGTERM during the child's run: passed on to the child, the viewer comes
