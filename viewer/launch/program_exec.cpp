@@ -47,16 +47,23 @@ ShortString WithSuffix(const ShortString& name, const char* suffix) {
   return s;
 }
 
-// FSearch over the PATH, read again for every search.
+// The program search over the PATH, read again for every search.
 ShortString SearchPath(const ShortString& name) {
   return FromHost(pc::dos::fsearch(CName(name).Chars, pc::dos::get_env("PATH")));
 }
 
-// The name as the run takes it: unchanged when it names an existing file,
-// else the expanded path that the PATH search found; empty when none did.
+// A name that says where the program is: a drive or a directory part.
+bool HasDirectoryPart(const ShortString& name) {
+  return ContainsChar(name, '\\') || ContainsChar(name, '/') || (name.Length >= 2 && name[1] == ':');
+}
+
+// The name as the run takes it: unchanged when it says where an existing
+// file is, else the expanded path that the search (the viewer's own
+// directory, then the PATH; never the current directory) found; empty when
+// none did.
 ShortString LocateProgram(const ShortString& name) {
   pc::dos::SearchRec found;
-  if (pc::dos::find_first(CName(name).Chars, pc::dos::kAttrAnyFile, found) == 0 &&
+  if (HasDirectoryPart(name) && pc::dos::find_first(CName(name).Chars, pc::dos::kAttrAnyFile, found) == 0 &&
       !(found.attr & pc::dos::kAttrDirectory))
     return name;
   static const char* const kRetrySuffixes[] = {".com", ".exe"};

@@ -73,8 +73,10 @@ TEST(ExecProgram, ProgramSearch) {
     const char* on_path;  // file made in a PATH directory
     const char* expected; // what is run: "=" the name unchanged, "cwd/x" or "path/x"
   } cases[] = {
-      {"DEMO", "demo.exe", "", "cwd/demo.exe"},  // DEMO, DEMO.com fail; DEMO.exe found here
-      {"DEMO", "demo", "", "="},                // an existing name is run as it stands
+      // The current directory is never searched: a file there of the
+      // link's name does not run instead of the one on the PATH.
+      {"DEMO", "demo", "demo", "path/demo"},
+      {"DEMO", "demo.exe", "demo.exe", "path/demo.exe"},  // DEMO, DEMO.com fail; DEMO.exe found
       {"DEMO", "", "Demo", "path/Demo"},
       {"DEMO", "", "demo.com", "path/demo.com"},
       {"DEMO", "", "demo.exe", "path/demo.exe"},
