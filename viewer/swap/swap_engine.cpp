@@ -100,7 +100,13 @@ bool TrySwapFile(const ShortString& name) {
     uint16_t handle = 0;
     Swap->SwapFileInUse =
         pc::dos::create_file(NameText(Swap->SwapFileName).Chars, kSwapFileAttributes, handle) == pc::dos::kDosOk;
-    if (Swap->SwapFileInUse) Swap->SwapFileHandle = handle;
+    if (Swap->SwapFileInUse) {
+      Swap->SwapFileHandle = handle;
+      // The lock is held while the file is in use and goes with the viewer
+      // however it ends: a viewer starting later takes a file whose lock is
+      // free for a left-over. A lock refused does not stop the swap.
+      pc::dos::lock_file(handle);
+    }
   }
   return Swap->SwapFileInUse;
 }

@@ -68,6 +68,37 @@ case "$case_name" in
     [ -z "$(ls -A "$swap")" ] || fail "a swap file outlived the viewer: $(ls -A "$swap")"
     [ ! -e "$work/survived" ] || fail "the child was not ended with the viewer"
     ;;
+  sigkill_during_the_run)
+    # SIGKILL gives the viewer no chance to clean up: its child must still
+    # end with it, and the next viewer removes the swap file left behind
+    # and takes the first name again.
+    make_viewer "[X:CHILD_PROBE show 30000 the viewer is on disk]Run the probe"
+    start 0
+    keys X
+    wait_for "the viewer is on disk"
+    viewer_pid=$(pgrep -P "$(tmux_ display-message -p -t "$session" '#{pane_pid}')")
+    probe_pid=$(pgrep -P "$viewer_pid")
+    [ -n "$probe_pid" ] || fail "no child of the viewer"
+    kill -KILL "$viewer_pid"
+    wait_for "[exit 137]"
+    for _ in $(seq 1 100); do
+      state=$(ps -o stat= -p "$probe_pid" 2>/dev/null)
+      [ -z "$state" ] || [ "${state#Z}" != "$state" ] && break
+      sleep 0.05
+    done
+    state=$(ps -o stat= -p "$probe_pid" 2>/dev/null)
+    if [ -n "$state" ] && [ "${state#Z}" = "$state" ]; then
+      kill -KILL "$probe_pid"
+      fail "the child outlived the killed viewer"
+    fi
+    [ -f "$swap/zkswap1.\$\$\$" ] || fail "no swap file left to clean up"
+    tmux_ kill-session -t "$session"
+    start 0
+    [ -z "$(ls -A "$swap")" ] || fail "the stale swap file survived the next start: $(ls -A "$swap")"
+    keys X
+    wait_for "the viewer is on disk"
+    [ "$(ls -A "$swap")" = "zkswap1.\$\$\$" ] || fail "the next run did not take the first name: $(ls -A "$swap")"
+    ;;
   damaged_swap_file)
     # The child cuts the viewer's swap file short: the viewer cannot come
     # back, and says so on the terminal it has given back.

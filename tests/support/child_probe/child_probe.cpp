@@ -3,6 +3,8 @@
 //   args FILE [WORDS...]    writes each later argument to FILE, one a line
 //   print WORDS...          writes the words to standard output
 //   show MS WORDS...        writes the words, then waits MS milliseconds
+//   pid FILE MS             writes its process id to FILE, then waits MS
+//                           milliseconds
 //   rss ADDRESS FILE        writes the parent's resident kB of the mapping
 //                           that holds ADDRESS (hex) to FILE ("none": unmapped)
 //   truncate FILE           cuts FILE to nothing
@@ -120,6 +122,15 @@ int main(int argc, char** argv) {
     std::printf("\n");
     std::fflush(stdout);
     usleep(static_cast<useconds_t>(std::atoi(argv[2])) * 1000);
+    return 0;
+  }
+  if (what == "pid" && argc == 4) {
+    {
+      std::ofstream out(std::string(argv[2]) + ".new");
+      out << getpid() << "\n";
+    }
+    std::rename((std::string(argv[2]) + ".new").c_str(), argv[2]);  // whole or not at all
+    usleep(static_cast<useconds_t>(std::atoi(argv[3])) * 1000);
     return 0;
   }
   if (what == "rss" && argc == 4) return parent_rss(argv[2], argv[3]);

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -108,11 +112,22 @@ TEST(SwapEngine, ExpandedMemoryPagesForExactSizes) {
   }
 }
 
+// True when some open file holds a lock on `path`: another viewer sees the
+// file as in use.
+bool locked_by_another(const std::string& path) {
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  bool locked = flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+  close(fd);
+  return locked;
+}
+
 TEST(SwapEngine, SwapFileHoldsTheAreaAndIsGoneAfterSwapDone) {
   for (uint32_t size : {16384u, 16385u, 65537u}) {
     SwapFixture f(kNoEms, size);
     ASSERT_TRUE(SwapInit(f.top(), f.swap_name())) << size;
     EXPECT_TRUE(Swap->SwapFileInUse);
+    EXPECT_TRUE(locked_by_another(f.swap_file())) << "a file in use holds its lock";
     struct stat st;
     ASSERT_EQ(stat(f.swap_file().c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
