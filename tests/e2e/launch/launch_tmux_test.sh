@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# One end-to-end case of running a linked program from the viewer in tmux:
-#   launch_tmux_test.sh CASE VELLUM VELLUM_BUILD CHILD_PROBE
+# One end-to-end case of running a linked program from the viewer in tmux
+# (or, where a case says so, headless):
+#   launch_tmux_test.sh CASE VELLUM VELLUM_BUILD CHILD_PROBE SCREEN_TEST
 # The issue of each case has one link on its second page; the reader goes
 # there, presses X and must come back to that page.
 set -u
@@ -8,6 +9,7 @@ case_name=$1
 vellum=$2
 vellum_build=$3
 probe=$4
+screen_test=${5:-}
 
 session="vellum-launch"
 . "$(dirname "$0")/../pane_helpers.sh"
@@ -98,6 +100,24 @@ case "$case_name" in
     keys X
     wait_for "the viewer is on disk"
     [ "$(ls -A "$swap")" = "zkswap1.\$\$\$" ] || fail "the next run did not take the first name: $(ls -A "$swap")"
+    ;;
+  headless_keys_taken_once)
+    # Headless, the key script is typed once: the child (a program of this
+    # PC that logs every key it reads, C-q ending it) takes the keys up to
+    # its end, the viewer goes on with the rest: Space at the return prompt,
+    # then Down. The script then runs out, which ends a headless run.
+    make_viewer "[X:SCREEN_TEST --log $work/keys.log]Run the probe"
+    env VELLUM_DISPLAY=headless VELLUM_ROWS=25 VELLUM_EMS_KB=0 VELLUM_SWAP_DIR="$swap" \
+      PATH="$(dirname "$screen_test"):/usr/bin:/bin" VELLUM_SNAPSHOT="$work/last.txt" \
+      VELLUM_KEYS="PgDn X a b C-q Space Down" "$work/viewer" </dev/null >/dev/null 2>"$work/stderr"
+    status=$?
+    grep -qF "waiting for a key, but the key script is used up" "$work/stderr" ||
+      fail "the viewer ended with $status: $(cat "$work/stderr")"
+    [ -f "$work/keys.log" ] || fail "the child did not run"
+    [ "$(cut -d' ' -f2 "$work/keys.log" | tr '\n' ' ')" = "a b C-q " ] ||
+      fail "the child read: $(tr '\n' ' ' <"$work/keys.log")"
+    sed -n 2p "$work/last.txt" | grep -qF "Line 24 of the launch issue" ||
+      fail "the viewer did not go on with the rest: $(sed -n 2p "$work/last.txt")"
     ;;
   damaged_swap_file)
     # The child cuts the viewer's swap file short: the viewer cannot come
