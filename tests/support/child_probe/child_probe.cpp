@@ -15,6 +15,9 @@
 //   limit-parent-memory     lowers the parent's data limit to what it uses
 //                           now plus 256 KB, so that it cannot take much more
 //   exit CODE               ends with exit code CODE
+//   wait-exit MS CODE       waits MS milliseconds (reading nothing), then
+//                           ends with exit code CODE
+//   signal SIG              ends by the signal SIG
 #include <signal.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -139,5 +142,14 @@ int main(int argc, char** argv) {
   if (what == "term-parent-twice") return term_parent_twice();
   if (what == "limit-parent-memory") return limit_parent_memory();
   if (what == "exit" && argc == 3) return std::atoi(argv[2]);
+  if (what == "wait-exit" && argc == 4) {
+    usleep(static_cast<useconds_t>(std::atoi(argv[2])) * 1000);
+    return std::atoi(argv[3]);
+  }
+  if (what == "signal" && argc == 3) {
+    signal(std::atoi(argv[2]), SIG_DFL);
+    raise(std::atoi(argv[2]));
+    return 1;
+  }
   return 2;
 }
