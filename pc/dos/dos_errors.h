@@ -21,6 +21,7 @@ constexpr uint16_t kDosNoMoreFiles = 18;
 constexpr uint16_t kDosWriteFault = 29;
 constexpr uint16_t kDosReadFault = 30;
 constexpr uint16_t kDosGeneralFailure = 31;
+constexpr uint16_t kDosLockViolation = 33;
 constexpr uint16_t kDosFileExists = 80;
 
 // The DOS code for a host errno (general failure for anything unlisted).

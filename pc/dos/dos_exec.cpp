@@ -2,7 +2,6 @@
 
 #include <signal.h>
 #include <poll.h>
-#include <spawn.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -18,8 +17,6 @@
 #include "pc/exit_chain.h"
 #include "pc/host_link.h"
 #include "pc/text/shared_screen.h"
-
-extern char** environ;
 
 namespace pc::dos {
 namespace {
@@ -106,7 +103,7 @@ uint16_t exec_program(const std::string& path, const std::string& command_line) 
   if (!host_path(path, host, error)) return kDosPathNotFound;
   std::string resolved = resolve_existing(host);
   if (resolved.empty()) return kDosFileNotFound;
-  // posix_spawn does not search PATH: a bare name is run from here.
+  // The start does not search PATH: a bare name is run from here.
   if (resolved.find('/') == std::string::npos) resolved = "./" + resolved;
 
   std::string words[kMaxArguments];
@@ -115,9 +112,6 @@ uint16_t exec_program(const std::string& path, const std::string& command_line) 
   argv.push_back(const_cast<char*>(resolved.c_str()));
   for (int i = 0; i < count; ++i) argv.push_back(const_cast<char*>(words[i].c_str()));
   argv.push_back(nullptr);
-
-  posix_spawnattr_t attr;
-  init_child_attributes(attr);
 
   std::fflush(nullptr);
   present();  // the screen as the program left it, before the child takes over
@@ -129,7 +123,9 @@ uint16_t exec_program(const std::string& path, const std::string& command_line) 
   {
     IgnoredKeyboardSignals quiet;
     HeldTerminationSignals held;
-    spawned = posix_spawn(&child, resolved.c_str(), nullptr, &attr, argv.data(), environ);
+    // Tied to this process: a viewer killed outright does not leave its
+    // program running.
+    spawned = spawn_tied_child(child, resolved.c_str(), argv.data());
     if (spawned == 0) reap(child, held);
   }
   // A child that shared the screen ended on it: its last screen is ours
@@ -137,13 +133,17 @@ uint16_t exec_program(const std::string& path, const std::string& command_line) 
   bool shared = shared_screen_exits() != exits_before;
   if (shared) adopt_screen_state();
   take_host_back(!shared);
-  posix_spawnattr_destroy(&attr);
   return spawned == 0 ? kDosOk : dos_error_from_errno(spawned);
 }
 
-void terminate_now(int code) {
+void terminate_now(int code, const std::string& last_words) {
   std::fflush(nullptr);
   restore_host_now();
+  if (!last_words.empty()) {
+    std::string line = last_words + "\n";
+    ssize_t ignored = write(STDERR_FILENO, line.data(), line.size());
+    (void)ignored;
+  }
   _exit(code);
 }
 

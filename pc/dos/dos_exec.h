@@ -10,7 +10,8 @@ namespace pc::dos {
 // Runs the program at the DOS name `path` with `command_line` split at
 // blanks and tabs into its arguments: no shell sees either. The child inherits the
 // environment and gets the terminal (the host is suspended and resumed
-// around it); it is always waited for. Returns 0 when the child ran (its own
+// around it); it is always waited for, and it ends with this process
+// however this process ends (spawn_tied_child). Returns 0 when the child ran (its own
 // exit code is not collected) or the DOS error code of the start.
 //
 // SIGTERM or SIGHUP arriving meanwhile is passed on to the child and stays
@@ -21,6 +22,8 @@ uint16_t exec_program(const std::string& path, const std::string& command_line);
 
 // Ends the process with `code` at once: the exit chain does not run (the
 // program's memory may not be valid), only the terminal is given back.
-[[noreturn]] void terminate_now(int code);
+// `last_words`, when given, go to stderr after that as one line: the user
+// reads them on the restored terminal.
+[[noreturn]] void terminate_now(int code, const std::string& last_words = std::string());
 
 }  // namespace pc::dos

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <strings.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -215,6 +216,29 @@ uint16_t duplicate_handle(uint16_t handle, uint16_t& duplicate) {
   dos_state().files[h] = copy;
   duplicate = h;
   return kDosOk;
+}
+
+uint16_t lock_file(uint16_t handle) {
+  DosFile* f = file_of(handle);
+  if (!f) return kDosInvalidHandle;
+  if (f->device) return kDosAccessDenied;
+  // A lock of the open file itself (flock), not of the process: closing a
+  // duplicate leaves it in place.
+  while (flock(f->fd, LOCK_EX | LOCK_NB) != 0) {
+    if (errno == EINTR) continue;
+    return errno == EWOULDBLOCK ? kDosLockViolation : dos_error_from_errno(errno);
+  }
+  return kDosOk;
+}
+
+bool file_locked(const std::string& name) {
+  std::string host;
+  if (existing_host_path(name, host) != kDosOk) return false;
+  int fd = ::open(host.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  bool locked = flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+  ::close(fd);  // a lock taken here goes with it
+  return locked;
 }
 
 uint16_t find_first(const std::string& name, uint8_t mask, SearchRec& found) {

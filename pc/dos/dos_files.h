@@ -47,6 +47,16 @@ uint16_t get_attributes(const std::string& name, uint8_t& attributes);          
 uint16_t set_attributes(const std::string& name, uint8_t attributes);             // 43h/01h
 uint16_t duplicate_handle(uint16_t handle, uint16_t& duplicate);                  // 45h
 
+// DOS 5Ch (lock) over the whole file, in the form a host file takes it: an
+// exclusive lock that the handle (and its duplicates) holds until it is
+// closed, seen by every other program, and gone with the program that held
+// it however it ended. kDosLockViolation when another one holds it.
+uint16_t lock_file(uint16_t handle);
+
+// True when some open file holds the lock of lock_file on the named file:
+// its owner is still there.
+bool file_locked(const std::string& name);
+
 // FindFirst for one name (no wildcards): the entry's attributes, packed
 // modification time, size and actual name. Entries whose attributes
 // (directory, volume) are not in `mask` are not found.

@@ -49,19 +49,28 @@ std::string fsearch(const std::string& name, const std::string& dir_list) {
     std::string found = resolve_existing(host);
     return !found.empty() && is_plain_file(found) ? found : std::string();
   }
-  std::string found = look_in("", name);
-  if (!found.empty()) return found;
+  // The program's own directory first, then the absolute directories of the
+  // list. The current directory is not searched, nor through ".", an empty
+  // or another relative entry: the folder the user happens to stand in
+  // must not decide what runs. Where it is the own directory, it has been
+  // searched first.
+  std::string own = own_directory();
+  if (!own.empty()) {
+    std::string found = look_in(own, name);
+    if (!found.empty()) return found;
+  }
   size_t start = 0;
   while (start <= dir_list.size()) {
     size_t end = dir_list.find(':', start);
     if (end == std::string::npos) end = dir_list.size();
     std::string dir = dir_list.substr(start, end - start);
-    found = look_in(dir.empty() ? std::string(".") : dir, name);
-    if (!found.empty()) return found;
+    if (!dir.empty() && dir[0] == '/') {
+      std::string found = look_in(dir, name);
+      if (!found.empty()) return found;
+    }
     start = end + 1;
   }
-  std::string own = own_directory();
-  return own.empty() ? std::string() : look_in(own, name);
+  return std::string();
 }
 
 std::string fexpand(const std::string& name) {

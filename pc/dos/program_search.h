@@ -8,12 +8,16 @@ namespace pc::dos {
 // The value of an environment variable; empty when it is not set.
 std::string get_env(const std::string& name);
 
-// Looks for `name` in the current directory, then in each directory of
-// `dir_list` (the host PATH: directories separated by ":"), then beside this
-// program's own executable, so that a build tree works as an installed one
-// does. Names are matched without regard to letter case; directories and
-// other non-files are passed over. Returns the host path found (a directory
-// of the list joined with the entry's actual name), or "" when none is.
+// Looks for the program `name`: in the directory of this program's own
+// executable first (so that a build tree works as an installed one does and
+// the programs that come with it win), then in each absolute directory of
+// `dir_list` (the host PATH: directories separated by ":"). The current
+// directory is searched only where it is that own directory: neither it nor
+// a relative PATH entry ("", ".") is looked in otherwise. A name with a
+// directory part is looked for only where it says. Names are matched
+// without regard to letter case; directories and other non-files are
+// passed over. Returns the host path found (the directory joined with the
+// entry's actual name), or "" when none is.
 std::string fsearch(const std::string& name, const std::string& dir_list);
 
 // The full form of a name: an absolute host path with "." and ".." folded,

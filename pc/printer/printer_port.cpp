@@ -8,16 +8,21 @@
 #include <spawn.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <chrono>
 #include <cstdlib>
+#include <deque>
+#include <mutex>
+#include <system_error>
 #include <thread>
+#include <vector>
 
 #include "pc/child_process.h"
 #include "pc/exit_chain.h"
+#include "pc/host_link.h"
 #include "pc/monotonic_clock.h"
 #include "pc/unit_state.h"
 
@@ -36,10 +41,11 @@ const char* const kPrinterDevices[] = {
 // picks the queue from them.
 const char kQueueCommand[] = "lp -o raw";
 
-// How long the end of a job waits for the command to take the job.
-constexpr int kCommandFinishMs = 30000;
-
 constexpr int kMaxCommandWords = 64;
+
+// The slices of the channel's waits: the longest the user waits for a
+// cancel to be seen, or a wait for the channel's own event to notice it.
+constexpr int kWaitSliceMs = 50;
 
 bool g_exit_proc_added = false;
 PrinterPortState* g_port = nullptr;
@@ -98,26 +104,126 @@ void choose_automatically(PrinterState& p) {
   }
 }
 
-void reap_child(PrinterState& p, int wait_ms) {
-  if (p.child < 0) return;
-  int64_t until = real_ms() + wait_ms;
-  for (;;) {
+// How the commands ended, for the process as a whole: the ones that failed
+// and have not been told, and the ones no watcher could be started for.
+// Never destroyed: a watcher may note an end while the process exits.
+struct CommandEnds {
+  std::mutex lock;
+  std::deque<int> failures;  // wait statuses
+  std::vector<pid_t> unwatched;
+};
+
+CommandEnds& command_ends() {
+  static CommandEnds* ends = new CommandEnds;
+  return *ends;
+}
+
+void note_command_end(int status) {
+  if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return;
+  CommandEnds& ends = command_ends();
+  std::lock_guard<std::mutex> hold(ends.lock);
+  ends.failures.push_back(status);
+}
+
+// Reaps `pid` if it has ended; true when it is gone.
+bool reap_if_ended(pid_t pid) {
+  int status;
+  pid_t r;
+  do {
+    r = waitpid(pid, &status, WNOHANG);
+  } while (r < 0 && errno == EINTR);
+  if (r == pid) note_command_end(status);
+  return r != 0;
+}
+
+void reap_unwatched() {
+  CommandEnds& ends = command_ends();
+  std::lock_guard<std::mutex> hold(ends.lock);
+  std::vector<pid_t>& left = ends.unwatched;
+  for (size_t i = 0; i < left.size();) {
     int status;
-    pid_t r = waitpid(p.child, &status, WNOHANG);
-    if (r == p.child || (r < 0 && errno != EINTR)) {
-      p.child = -1;
-      return;
+    pid_t r = waitpid(left[i], &status, WNOHANG);
+    if (r == 0) {
+      ++i;
+      continue;
     }
-    if (real_ms() >= until) return;  // still busy: reaped at the next chance
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    if (r == left[i] && !(WIFEXITED(status) && WEXITSTATUS(status) == 0)) ends.failures.push_back(status);
+    left.erase(left.begin() + static_cast<long>(i));
   }
+}
+
+// A command still busy at the end of its job finishes on its own: a thread
+// of its own waits for it, so that it is reaped the moment it ends and
+// never lingers as a zombie. The thread takes no signals (they stay the
+// main thread's). Without a thread, the next use of the channel reaps it.
+void leave_running(PrinterState& p) {
+  pid_t pid = p.child;
+  p.left_running = pid;
+  p.child = -1;
+  sigset_t all, old;
+  sigfillset(&all);
+  pthread_sigmask(SIG_SETMASK, &all, &old);
+  try {
+    std::thread([pid] {
+      int status;
+      pid_t r;
+      do {
+        r = waitpid(pid, &status, 0);
+      } while (r < 0 && errno == EINTR);
+      if (r == pid) note_command_end(status);
+    }).detach();
+  } catch (const std::system_error&) {
+    CommandEnds& ends = command_ends();
+    std::lock_guard<std::mutex> hold(ends.lock);
+    ends.unwatched.push_back(pid);
+  }
+  pthread_sigmask(SIG_SETMASK, &old, nullptr);
+}
+
+// One slice of a wait for `events` on `fd` (a negative fd: time only). The
+// real wait comes first; when it did not see the event and there is a
+// cancel check, the user's keys get their slice (on the headless host that
+// is where virtual time passes, so a scripted key arrives during the wait).
+// True when the user cancelled.
+bool wait_slice(int fd, short events, int ms) {
+  struct pollfd pfd = {fd, events, 0};
+  int seen = poll(&pfd, 1, ms < kWaitSliceMs ? ms : kWaitSliceMs);
+  check_signals();
+  PrinterCancelCheck check = port().cancel_check;
+  if (seen > 0 || !check) return false;
+  wait_for_input(kWaitSliceMs);
+  return check();
+}
+
+// The end of the job's command: up to kCommandFinishMs to take the job, the
+// cancel check looked at meanwhile; still busy then, it is left running.
+void finish_command(PrinterState& p, bool cancelled) {
+  if (p.child < 0) return;
+  int pidfd = static_cast<int>(syscall(SYS_pidfd_open, p.child, 0));
+  int64_t until = real_ms() + kCommandFinishMs;
+  bool gone = reap_if_ended(p.child);
+  while (!gone && !cancelled) {
+    int left = static_cast<int>(until - real_ms());
+    if (left <= 0) break;
+    cancelled = wait_slice(pidfd, POLLIN, left);
+    gone = reap_if_ended(p.child);
+  }
+  if (pidfd >= 0) close(pidfd);
+  if (gone)
+    p.child = -1;
+  else
+    leave_running(p);
 }
 
 // Starts the command with a pipe on its standard input. Its output goes to
 // /dev/null: it must not write over the screen.
 bool start_command(PrinterState& p) {
-  reap_child(p, 0);
-  if (p.child >= 0) return false;  // the last job's command has not finished
+  if (p.child >= 0) {  // a command whose job did not end: it finishes on its own
+    if (reap_if_ended(p.child))
+      p.child = -1;
+    else
+      leave_running(p);
+  }
   std::string words[kMaxCommandWords];
   int count = split_command_words(p.target, words, kMaxCommandWords);
   if (count == 0) return false;
@@ -198,10 +304,12 @@ void close_at_exit() { close_lpt1(); }
 
 }  // namespace
 
+// The channel goes (the program ends, the port is opened again): a command
+// gets the end of its input and finishes on its own.
 PrinterState::~PrinterState() {
   if (fd >= 0) close(fd);
   fd = -1;
-  reap_child(*this, kCommandFinishMs);
+  if (child >= 0 && !reap_if_ended(child)) leave_running(*this);
 }
 
 void bind_printer_port(PrinterPortState* state) { g_port = state; }
@@ -288,7 +396,7 @@ uint8_t printer_status() {
 bool printer_write(const uint8_t* bytes, size_t count) {
   PrinterState& p = printer_state();
   if (count == 0) return true;
-  if (p.stalled || !ensure_open(p)) return false;
+  if (p.stalled || p.cancelled || !ensure_open(p)) return false;
   int64_t last_progress = real_ms();
   size_t done = 0;
   while (done < count) {
@@ -305,20 +413,36 @@ bool printer_write(const uint8_t* bytes, size_t count) {
       p.stalled = true;
       return false;
     }
-    struct pollfd pfd = {p.fd, POLLOUT, 0};
-    poll(&pfd, 1, left < 100 ? left : 100);
-    check_signals();
+    if (wait_slice(p.fd, POLLOUT, left)) {
+      p.cancelled = true;
+      return false;
+    }
   }
   return true;
 }
 
 void printer_end_job() {
   PrinterState& p = printer_state();
+  bool cancelled = p.cancelled;
   p.stalled = false;
+  p.cancelled = false;
+  reap_unwatched();
   if (p.kind != PrinterKind::Command) return;
   if (p.fd >= 0) close(p.fd);
   p.fd = -1;
-  reap_child(p, kCommandFinishMs);
+  finish_command(p, cancelled);
+}
+
+void set_printer_cancel_check(PrinterCancelCheck check) { port().cancel_check = check; }
+
+bool take_printer_failure(int& wait_status) {
+  reap_unwatched();
+  CommandEnds& ends = command_ends();
+  std::lock_guard<std::mutex> hold(ends.lock);
+  if (ends.failures.empty()) return false;
+  wait_status = ends.failures.front();
+  ends.failures.pop_front();
+  return true;
 }
 
 void int17(Regs& r) {

@@ -7,7 +7,10 @@
 //
 // A printer that stops taking bytes never hangs the program: writes are
 // non-blocking and give up after a bound without progress (the channel then
-// counts as stalled, and further writes fail at once until it drains).
+// counts as stalled, and further writes fail at once until it drains). The
+// end of a job waits at most kCommandFinishMs for a command to take it; one
+// still busy then is left to finish on its own and reaped when it ends.
+// The waits look at the user's cancel check between short slices.
 #pragma once
 
 #include <sys/types.h>
@@ -45,13 +48,24 @@ constexpr uint8_t bios_printer_status(uint8_t kernel_status) {
 
 enum class PrinterKind : uint8_t { None, Path, Command };
 
+// How long the end of a job waits for the command to take the job.
+constexpr int kCommandFinishMs = 2000;
+
+// What the waits of the channel (a printer not taking bytes, a command
+// finishing its job) look at between their slices: true when the user has
+// cancelled the job. The wait then ends at once, and the job's further
+// bytes are dropped until printer_end_job.
+using PrinterCancelCheck = bool (*)();
+
 struct PrinterState {
   PrinterKind kind = PrinterKind::None;
   bool automatic = false;   // chosen without a setting: looked for again while absent
   std::string target;       // the path, or the command text
   int fd = -1;              // the device or file, or the command's input
-  pid_t child = -1;         // the running command
+  pid_t child = -1;         // the command of the current job
+  pid_t left_running = -1;  // the last command left to finish on its own
   bool stalled = false;     // the last write gave up waiting
+  bool cancelled = false;   // the user cancelled the job during a wait
   int stall_limit_ms = 10000;  // how long a write waits without progress
 
   PrinterState() = default;
@@ -66,6 +80,7 @@ struct PrinterPortState {
   std::string setting;        // VELLUM_PRINTER
   bool setting_given = false;  // VELLUM_PRINTER given at all
   std::unique_ptr<PrinterState> channel;
+  PrinterCancelCheck cancel_check = nullptr;
 };
 
 // The machine lends the port its state.
@@ -87,8 +102,19 @@ uint8_t printer_status();
 bool printer_write(const uint8_t* bytes, size_t count);
 
 // The end of a print job: a command's input is closed so that it passes the
-// job on (the next byte starts it again); a stalled channel gets a new try.
+// job on (the next byte starts it again), and the command gets up to
+// kCommandFinishMs to end, unless the job was cancelled or the cancel check
+// says so meanwhile; a command still running then finishes on its own. A
+// stalled or cancelled channel gets a new try.
 void printer_end_job();
+
+// The check the channel's waits look at (none: they end only at their bounds).
+void set_printer_cancel_check(PrinterCancelCheck check);
+
+// The wait status of a print command that failed (a non-zero exit status or
+// a signal) and has not been told yet, oldest first: one found at the end of
+// its job, or one left running that failed later. False when there is none.
+bool take_printer_failure(int& wait_status);
 
 // Closes the channel (also run by the exit chain of a booted program).
 void close_lpt1();

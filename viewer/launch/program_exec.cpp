@@ -47,16 +47,23 @@ ShortString WithSuffix(const ShortString& name, const char* suffix) {
   return s;
 }
 
-// FSearch over the PATH, read again for every search.
+// The program search over the PATH, read again for every search.
 ShortString SearchPath(const ShortString& name) {
   return FromHost(pc::dos::fsearch(CName(name).Chars, pc::dos::get_env("PATH")));
 }
 
-// The name as the run takes it: unchanged when it names an existing file,
-// else the expanded path that the PATH search found; empty when none did.
+// A name that says where the program is: a drive or a directory part.
+bool HasDirectoryPart(const ShortString& name) {
+  return ContainsChar(name, '\\') || ContainsChar(name, '/') || (name.Length >= 2 && name[1] == ':');
+}
+
+// The name as the run takes it: unchanged when it says where an existing
+// file is, else the expanded path that the search (the viewer's own
+// directory, then the PATH; never the current directory) found; empty when
+// none did.
 ShortString LocateProgram(const ShortString& name) {
   pc::dos::SearchRec found;
-  if (pc::dos::find_first(CName(name).Chars, pc::dos::kAttrAnyFile, found) == 0 &&
+  if (HasDirectoryPart(name) && pc::dos::find_first(CName(name).Chars, pc::dos::kAttrAnyFile, found) == 0 &&
       !(found.attr & pc::dos::kAttrDirectory))
     return name;
   static const char* const kRetrySuffixes[] = {".com", ".exe"};
@@ -93,6 +100,24 @@ FixedString<3> SwapDirectory() {
   return root;
 }
 
+// Removes zkswap1.$$$ to zkswap9.$$$ in the root that takes swap files
+// where their lock is free: their viewer is gone.
+void RemoveOrphanedSwapFiles() {
+  FixedString<3> root = SwapDirectory();
+  if (root.Length == 0) return;
+  FixedString<16> path;
+  for (uint8_t digit = '1'; digit <= '9'; ++digit) {
+    path = Convert<16>(root);
+    AppendString(path, ProgramExec->SwapFileName);
+    path[root.Length + kSwapDigitIndex] = digit;
+    pc::dos::SearchRec found;
+    if (pc::dos::find_first(CName(path).Chars, pc::dos::kAttrAnyFile, found) != 0 ||
+        (found.attr & pc::dos::kAttrDirectory) || pc::dos::file_locked(CName(path).Chars))
+      continue;
+    pc::dos::delete_file(CName(path).Chars);  // one that will not go is passed over by the digit search
+  }
+}
+
 }  // namespace
 
 void ProgramExecStartUp() {
@@ -102,6 +127,7 @@ void ProgramExecStartUp() {
     std::abort();
   }
   ProgramExec->SwapFileName = MakeString<11>("zkswap1.$$$");
+  RemoveOrphanedSwapFiles();
 }
 
 void ParseLink(ShortString& text, ArgumentText& argumentText) {
@@ -158,8 +184,11 @@ void ChooseSwapFile() {
     pc::dos::SearchRec found;
     if (pc::dos::find_first(CName(path).Chars, pc::dos::kAttrAnyFile, found) != 0) break;
     // A stale one is deleted and the same digit looked at again; one that
-    // will not go counts as taken.
-    if (IsStaleSwapFile(found.time) && pc::dos::delete_file(CName(path).Chars) == 0) continue;
+    // will not go counts as taken. One whose lock is held is in use,
+    // however old it is.
+    if (!pc::dos::file_locked(CName(path).Chars) && IsStaleSwapFile(found.time) &&
+        pc::dos::delete_file(CName(path).Chars) == 0)
+      continue;
     if (digit >= '9') break;
     ++digit;
   }

@@ -35,6 +35,9 @@ extern ProgramExecState* ProgramExec;
 constexpr int kSwapDigitIndex = 6;  // the seventh character of the name
 
 // Start-up of the unit: its record in the memory block (hooks unbound).
+// Swap files whose lock is free are removed: a viewer holds the lock of its
+// swap file while it uses it, so a free one was left by a viewer that was
+// killed. Files in use stay, whatever their date.
 void ProgramExecStartUp();
 
 // Splits a link line's text (codes kept): on return `text` holds the

@@ -1,6 +1,7 @@
 #include "viewer/output/printing.h"
 
 #include <sys/stat.h>
+#include <sys/wait.h>
 
 #include "pc/crt/crt.h"
 #include "pc/dos/memory_block.h"
@@ -167,11 +168,41 @@ bool AskScopeAndLength() {
   }
 }
 
+// The printer channel's waits (a printer not taking bytes, a print command
+// finishing the job) end at Esc as printing does: the job stops there.
+bool EscWhilePrinterWaits() {
+  if (!Printing || !EscWaiting()) return false;
+  Printing->Stopped = true;
+  return true;
+}
+
+// How a print command that failed ended, in the words of the other printer
+// messages. False when none had.
+bool ReportFailedCommands() {
+  bool reported = false;
+  int status;
+  while (pc::take_printer_failure(status)) {
+    ShortString message = Str("Print command failed (");
+    if (WIFSIGNALED(status)) {
+      AppendText(message, "signal ");
+      AppendString(message, NumberText(static_cast<uint32_t>(WTERMSIG(status)), 1));
+    } else {
+      AppendText(message, "exit status ");
+      AppendString(message, NumberText(static_cast<uint32_t>(WEXITSTATUS(status)), 1));
+    }
+    AppendText(message, ")");
+    pc::crt::write_char(0x07);
+    ShowErrorAndWaitEsc(message);
+    reported = true;
+  }
+  return reported;
+}
+
 // The lines of the range, page by page. False when the job was stopped
 // (Esc, or No to going on).
 bool PrintLines() {
   for (uint32_t line = Finder->RangeFirst; line <= Finder->RangeLast; ++line) {
-    if (EscWaiting()) return false;
+    if (Printing->Stopped || EscWaiting()) return false;
     if (Printing->LinesOnPage == Printing->PageLength - BodyMargin) {
       if (Printing->HpFamily) {
         for (int i = 0; i < HeaderLines; ++i) SendLineEnd();
@@ -197,7 +228,7 @@ bool PrintLines() {
     SendLineEnd();
     Printing->LinesOnPage++;
   }
-  return true;
+  return !Printing->Stopped;  // Esc while the printer held the last bytes
 }
 
 // Where LPT1's bytes went, as the reader set it up.
@@ -229,7 +260,10 @@ void PrintingStartUp() {
   Printing->PageLength = DefaultPageLength;
 }
 
-void PrinterStartUp() { pc::open_lpt1(); }
+void PrinterStartUp() {
+  pc::open_lpt1();
+  pc::set_printer_cancel_check(EscWhilePrinterWaits);
+}
 
 void FillPrinterSequences(bool hp, int16_t pageLength) {
   const FamilySequences& family = hp ? HpSequences : EpsonSequences;
@@ -317,6 +351,7 @@ void PrintChar(uint8_t ch, uint16_t line) {
 }
 
 void PrintRange() {
+  ReportFailedCommands();  // a command left running after its job may have failed since
   Printing->PauseAfterPage = false;
   if (!PrinterReady()) {
     pc::crt::write_char(0x07);
@@ -342,6 +377,7 @@ void PrintRange() {
   bool complete = PrintLines();
   // The job is complete (or stopped): a print command passes it on now.
   pc::printer_end_job();
+  bool failed = ReportFailedCommands();
   DrawBars();
-  ShowPrinted(complete);
+  if (!failed) ShowPrinted(complete);
 }

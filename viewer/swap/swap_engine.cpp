@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "pc/dos/dos_drives.h"
 #include "pc/dos/dos_errors.h"
@@ -99,7 +100,13 @@ bool TrySwapFile(const ShortString& name) {
     uint16_t handle = 0;
     Swap->SwapFileInUse =
         pc::dos::create_file(NameText(Swap->SwapFileName).Chars, kSwapFileAttributes, handle) == pc::dos::kDosOk;
-    if (Swap->SwapFileInUse) Swap->SwapFileHandle = handle;
+    if (Swap->SwapFileInUse) {
+      Swap->SwapFileHandle = handle;
+      // The lock is held while the file is in use and goes with the viewer
+      // however it ends: a viewer starting later takes a file whose lock is
+      // free for a left-over. A lock refused does not stop the swap.
+      pc::dos::lock_file(handle);
+    }
   }
   return Swap->SwapFileInUse;
 }
@@ -115,9 +122,23 @@ void ReleaseMediumFromKernel() {
   Kernel->EmsCopy = Kernel->FileCopy = false;
 }
 
+// What the reader is told when the viewer cannot come back: which medium
+// failed, and for the swap file its place on the host.
+std::string RestoreFailureText(int code) {
+  if (code == kExitSwapFileUnreadable) {
+    std::string host;
+    uint16_t error;
+    if (!pc::dos::host_path(Kernel->FileNameCopy, host, error)) host = Kernel->FileNameCopy;
+    return "vellum: the viewer could not be brought back from its swap file " + host;
+  }
+  if (code == kExitEmsPageUnmappable) return "vellum: the viewer could not be brought back from expanded memory";
+  return "vellum: the viewer could not take its memory back";
+}
+
 [[noreturn]] void FailRestore(int code) {
+  std::string words = RestoreFailureText(code);
   ReleaseMediumFromKernel();
-  pc::dos::terminate_now(code);
+  pc::dos::terminate_now(code, words);
 }
 
 // Copies the Remaining bytes above the boundary to the EMS pages (`out`) or

@@ -1,5 +1,15 @@
 // The host of tests and of VELLUM_DISPLAY=headless: a virtual clock, so that
 // delays and retrace waits take no real time, and keys from a script.
+//
+// The script is typed once, also across a child program. While a child
+// runs (suspend to resume), the keys still to come are handed to it through
+// a small shared record named by VELLUM_KEYS_FD: a child that is a program
+// of this PC takes its keys from there instead of from VELLUM_KEYS, and
+// notes in the record, key by key, how many it took and how much virtual
+// time it has spent. Afterwards the parent goes on with the keys the child
+// did not take, its clock moved on by the child's time. A child that
+// crashes has noted what it took up to then; one that is no program of this
+// PC takes none.
 #pragma once
 
 #include <cstdint>
@@ -19,6 +29,9 @@ class HeadlessHost : public Host {
   // messages; `scripted` says that the keys were meant to come from a
   // script (rather than that there was no terminal to read them from).
   explicit HeadlessHost(const std::string& script = "", const std::string& program = "", bool scripted = true);
+  ~HeadlessHost() override;
+  HeadlessHost(const HeadlessHost&) = delete;
+  HeadlessHost& operator=(const HeadlessHost&) = delete;
 
   // Adds keys to the end of the script; false (and nothing added) for an
   // unknown key name, whose text is then in `error`.
@@ -36,6 +49,9 @@ class HeadlessHost : public Host {
   bool has_scripted_keys() const override { return !script_.empty(); }
   // A stop for the shell is counted, not made: the test process goes on.
   void stop_for_shell() override { ++stops_; }
+  // The keys go to the child and what it left comes back.
+  void suspend() override;
+  void resume(bool child_wrote_terminal) override;
 
   int presents() const { return presents_; }
   int beeps() const { return beeps_; }
@@ -49,8 +65,13 @@ class HeadlessHost : public Host {
     bool is_mouse = false;
     MouseEvent mouse;
   };
+  struct HandOver;
   bool deliver_due();
   const char* program() const { return program_.empty() ? "program" : program_.c_str(); }
+  // Takes the keys a parent handed over; false when there is no valid record.
+  bool take_handed_keys(const char* fd_text);
+  // Notes in the parent's record what this program has taken and spent.
+  void report_to_parent();
 
   std::deque<TimedKey> script_;
   std::string program_;
@@ -60,6 +81,12 @@ class HeadlessHost : public Host {
   int presents_ = 0;
   int beeps_ = 0;
   int stops_ = 0;
+  HandOver* parent_record_ = nullptr;  // mapped record of the parent, when a child
+  size_t parent_record_bytes_ = 0;
+  uint32_t taken_ = 0;                 // keys taken from the script, for that record
+  int child_record_fd_ = -1;           // the record handed to a running child
+  bool had_fd_variable_ = false;       // VELLUM_KEYS_FD before the hand-over
+  std::string old_fd_variable_;
 };
 
 // Parses a key script: tokens separated by blanks; a printable character, a

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# One end-to-end case of running a linked program from the viewer in tmux:
-#   launch_tmux_test.sh CASE VELLUM VELLUM_BUILD CHILD_PROBE
+# One end-to-end case of running a linked program from the viewer in tmux
+# (or, where a case says so, headless):
+#   launch_tmux_test.sh CASE VELLUM VELLUM_BUILD CHILD_PROBE SCREEN_TEST
 # The issue of each case has one link on its second page; the reader goes
 # there, presses X and must come back to that page.
 set -u
@@ -8,6 +9,7 @@ case_name=$1
 vellum=$2
 vellum_build=$3
 probe=$4
+screen_test=${5:-}
 
 session="vellum-launch"
 . "$(dirname "$0")/../pane_helpers.sh"
@@ -67,6 +69,65 @@ case "$case_name" in
     wait_for "[exit 143]"
     [ -z "$(ls -A "$swap")" ] || fail "a swap file outlived the viewer: $(ls -A "$swap")"
     [ ! -e "$work/survived" ] || fail "the child was not ended with the viewer"
+    ;;
+  sigkill_during_the_run)
+    # SIGKILL gives the viewer no chance to clean up: its child must still
+    # end with it, and the next viewer removes the swap file left behind
+    # and takes the first name again.
+    make_viewer "[X:CHILD_PROBE show 30000 the viewer is on disk]Run the probe"
+    start 0
+    keys X
+    wait_for "the viewer is on disk"
+    viewer_pid=$(pgrep -P "$(tmux_ display-message -p -t "$session" '#{pane_pid}')")
+    probe_pid=$(pgrep -P "$viewer_pid")
+    [ -n "$probe_pid" ] || fail "no child of the viewer"
+    kill -KILL "$viewer_pid"
+    wait_for "[exit 137]"
+    for _ in $(seq 1 100); do
+      state=$(ps -o stat= -p "$probe_pid" 2>/dev/null)
+      [ -z "$state" ] || [ "${state#Z}" != "$state" ] && break
+      sleep 0.05
+    done
+    state=$(ps -o stat= -p "$probe_pid" 2>/dev/null)
+    if [ -n "$state" ] && [ "${state#Z}" = "$state" ]; then
+      kill -KILL "$probe_pid"
+      fail "the child outlived the killed viewer"
+    fi
+    [ -f "$swap/zkswap1.\$\$\$" ] || fail "no swap file left to clean up"
+    tmux_ kill-session -t "$session"
+    start 0
+    [ -z "$(ls -A "$swap")" ] || fail "the stale swap file survived the next start: $(ls -A "$swap")"
+    keys X
+    wait_for "the viewer is on disk"
+    [ "$(ls -A "$swap")" = "zkswap1.\$\$\$" ] || fail "the next run did not take the first name: $(ls -A "$swap")"
+    ;;
+  headless_keys_taken_once)
+    # Headless, the key script is typed once: the child (a program of this
+    # PC that logs every key it reads, C-q ending it) takes the keys up to
+    # its end, the viewer goes on with the rest: Space at the return prompt,
+    # then Down. The script then runs out, which ends a headless run.
+    make_viewer "[X:SCREEN_TEST --log $work/keys.log]Run the probe"
+    env VELLUM_DISPLAY=headless VELLUM_ROWS=25 VELLUM_EMS_KB=0 VELLUM_SWAP_DIR="$swap" \
+      PATH="$(dirname "$screen_test"):/usr/bin:/bin" VELLUM_SNAPSHOT="$work/last.txt" \
+      VELLUM_KEYS="PgDn X a b C-q Space Down" "$work/viewer" </dev/null >/dev/null 2>"$work/stderr"
+    status=$?
+    grep -qF "waiting for a key, but the key script is used up" "$work/stderr" ||
+      fail "the viewer ended with $status: $(cat "$work/stderr")"
+    [ -f "$work/keys.log" ] || fail "the child did not run"
+    [ "$(cut -d' ' -f2 "$work/keys.log" | tr '\n' ' ')" = "a b C-q " ] ||
+      fail "the child read: $(tr '\n' ' ' <"$work/keys.log")"
+    sed -n 2p "$work/last.txt" | grep -qF "Line 24 of the launch issue" ||
+      fail "the viewer did not go on with the rest: $(sed -n 2p "$work/last.txt")"
+    ;;
+  damaged_swap_file)
+    # The child cuts the viewer's swap file short: the viewer cannot come
+    # back, and says so on the terminal it has given back.
+    make_viewer "[X:CHILD_PROBE truncate $swap/zkswap1.\$\$\$]Run the probe"
+    start 0
+    keys X
+    wait_for "[exit 254]"
+    tmux_ capture-pane -p -J -t "$session" | grep -qxF "vellum: the viewer could not be brought back from its swap file $swap/zkswap1.\$\$\$" ||
+      fail "no word of the swap file on the restored terminal"
     ;;
   child_screen_stays)
     # A program of the issue writes on the screen it shares with the viewer;

@@ -121,6 +121,27 @@ TEST(DosFiles, DuplicateHandleSharesTheFile) {
   EXPECT_EQ(set_attributes("C:\\missing", 0), kDosFileNotFound);
 }
 
+// The lock stays while any duplicate of the handle is open, shuts out every
+// other open of the file, and goes with the last close.
+TEST(DosFiles, LockHeldUntilTheHandleIsClosed) {
+  TempDir dir;
+  pc::MachineGuard guard(swap_in(dir));
+  uint16_t h = 0, dup = 0, other = 0;
+  ASSERT_EQ(create_file("C:\\zkswap1.$$$", 0, h), kDosOk);
+  EXPECT_FALSE(file_locked("C:\\zkswap1.$$$"));
+  ASSERT_EQ(lock_file(h), kDosOk);
+  EXPECT_TRUE(file_locked("C:\\ZKSWAP1.$$$"));
+  ASSERT_EQ(duplicate_handle(h, dup), kDosOk);
+  ASSERT_EQ(close_file(dup), kDosOk);
+  EXPECT_TRUE(file_locked("C:\\zkswap1.$$$"));
+  ASSERT_EQ(open_file("C:\\zkswap1.$$$", kOpenRead, other), kDosOk);
+  EXPECT_EQ(lock_file(other), kDosLockViolation);
+  ASSERT_EQ(close_file(other), kDosOk);
+  ASSERT_EQ(close_file(h), kDosOk);
+  EXPECT_FALSE(file_locked("C:\\zkswap1.$$$"));
+  EXPECT_FALSE(file_locked("C:\\missing"));
+}
+
 TEST(DosTime, PackAndUnpackAndTheSetDate) {
   DateTime t;
   t.year = 2024, t.month = 12, t.day = 31, t.hour = 23, t.min = 59, t.sec = 58;

@@ -1,15 +1,18 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "pc/printer/printer_port.h"
@@ -186,6 +189,114 @@ TEST(PrinterChannel, PrinterThatStopsTakingBytesDoesNotHang) {
   EXPECT_TRUE(ready(pc::printer_status()));
   EXPECT_TRUE(write_text("z"));
   close(reader);
+}
+
+std::string probe_command(const std::string& args) { return std::string("|") + CHILD_PROBE_PATH + " " + args; }
+
+void drop_failures_told_before() {
+  int status;
+  while (pc::take_printer_failure(status)) {
+  }
+}
+
+// True once `pid` is gone altogether: ended and reaped (a zombie still
+// answers to kill).
+bool gone_within_seconds(pid_t pid, int seconds) {
+  for (int i = 0; i < seconds * 100; ++i) {
+    if (kill(pid, 0) != 0 && errno == ESRCH) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return false;
+}
+
+// The end of a job holds the program at most kCommandFinishMs: a command
+// still busy then is left to finish on its own, reaped when it ends, and a
+// failure of it is told afterwards.
+TEST(PrinterChannel, CommandStillBusyAtTheEndIsLeftToFinish) {
+  drop_failures_told_before();
+  pc::MachineGuard guard(printer_setting(probe_command("wait-exit 2600 4")));
+  pc::open_lpt1();
+  ASSERT_TRUE(write_text("page"));
+  pid_t command = pc::printer_state().child;
+  ASSERT_GT(command, 0);
+  auto start = std::chrono::steady_clock::now();
+  pc::printer_end_job();
+  auto waited = std::chrono::steady_clock::now() - start;
+  EXPECT_LT(waited, std::chrono::milliseconds(pc::kCommandFinishMs + 500));
+  EXPECT_EQ(kill(command, 0), 0) << "the end of the job waited for the command";
+  EXPECT_EQ(pc::printer_state().left_running, command);
+  int status = 0;
+  EXPECT_FALSE(pc::take_printer_failure(status));
+  EXPECT_TRUE(gone_within_seconds(command, 5)) << "not reaped when it ended";
+  ASSERT_TRUE(pc::take_printer_failure(status));
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 4) << status;
+  EXPECT_FALSE(pc::take_printer_failure(status));
+}
+
+// How a command that ends within the wait fails is told once.
+TEST(PrinterChannel, FailedCommandIsTold) {
+  struct Case {
+    const char* probe;
+    bool failed;
+    bool signalled;
+    int number;
+  } cases[] = {{"exit 0", false, false, 0}, {"exit 7", true, false, 7}, {"signal 15", true, true, 15}};
+  for (const Case& c : cases) {
+    drop_failures_told_before();
+    pc::MachineGuard guard(printer_setting(probe_command(c.probe)));
+    pc::open_lpt1();
+    write_text("x");  // it may have gone already: a write error, ignored
+    pc::printer_end_job();
+    EXPECT_EQ(pc::printer_state().left_running, -1) << c.probe;
+    int status = 0;
+    ASSERT_EQ(pc::take_printer_failure(status), c.failed) << c.probe;
+    if (!c.failed) continue;
+    EXPECT_EQ(WIFSIGNALED(status), c.signalled) << c.probe;
+    EXPECT_EQ(c.signalled ? WTERMSIG(status) : WEXITSTATUS(status), c.number) << c.probe;
+    EXPECT_FALSE(pc::take_printer_failure(status)) << c.probe;
+  }
+}
+
+int g_checks = 0;
+bool cancel_at_the_third_look() { return ++g_checks >= 3; }
+
+// The cancel check ends a write to a printer that takes nothing, and the
+// wait for a command at the end of the job, long before their bounds; the
+// job's further bytes are dropped until its end.
+TEST(PrinterChannel, CancelCheckEndsTheWaits) {
+  TempDir dir;
+  std::string fifo = dir.file("stuck");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);  // open, but never read
+  ASSERT_GE(reader, 0);
+  {
+    pc::MachineGuard guard(printer_setting(fifo));
+    pc::open_lpt1();
+    pc::set_printer_cancel_check(cancel_at_the_third_look);
+    g_checks = 0;
+    auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(write_text(std::string(1 << 20, 'x')));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+    EXPECT_EQ(g_checks, 3);
+    std::vector<char> sink(1 << 16);
+    while (read(reader, sink.data(), sink.size()) > 0) {
+    }
+    EXPECT_FALSE(write_text("y")) << "the cancelled job goes on";
+    pc::printer_end_job();
+    EXPECT_TRUE(write_text("z")) << "the next job is cancelled too";
+  }
+  close(reader);
+
+  pc::MachineGuard guard(printer_setting(probe_command("wait-exit 500 0")));
+  pc::open_lpt1();
+  pc::set_printer_cancel_check(cancel_at_the_third_look);
+  g_checks = 0;
+  ASSERT_TRUE(write_text("page"));
+  pid_t command = pc::printer_state().child;
+  pc::printer_end_job();
+  EXPECT_EQ(g_checks, 3);
+  EXPECT_EQ(pc::printer_state().left_running, command) << "the command was waited for";
+  EXPECT_TRUE(gone_within_seconds(command, 5));
 }
 
 // With no setting: a print queue named by LPDEST goes through "lp -o raw".

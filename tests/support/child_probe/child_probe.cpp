@@ -3,6 +3,8 @@
 //   args FILE [WORDS...]    writes each later argument to FILE, one a line
 //   print WORDS...          writes the words to standard output
 //   show MS WORDS...        writes the words, then waits MS milliseconds
+//   pid FILE MS             writes its process id to FILE, then waits MS
+//                           milliseconds
 //   rss ADDRESS FILE        writes the parent's resident kB of the mapping
 //                           that holds ADDRESS (hex) to FILE ("none": unmapped)
 //   truncate FILE           cuts FILE to nothing
@@ -13,6 +15,9 @@
 //   limit-parent-memory     lowers the parent's data limit to what it uses
 //                           now plus 256 KB, so that it cannot take much more
 //   exit CODE               ends with exit code CODE
+//   wait-exit MS CODE       waits MS milliseconds (reading nothing), then
+//                           ends with exit code CODE
+//   signal SIG              ends by the signal SIG
 #include <signal.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -122,11 +127,29 @@ int main(int argc, char** argv) {
     usleep(static_cast<useconds_t>(std::atoi(argv[2])) * 1000);
     return 0;
   }
+  if (what == "pid" && argc == 4) {
+    {
+      std::ofstream out(std::string(argv[2]) + ".new");
+      out << getpid() << "\n";
+    }
+    std::rename((std::string(argv[2]) + ".new").c_str(), argv[2]);  // whole or not at all
+    usleep(static_cast<useconds_t>(std::atoi(argv[3])) * 1000);
+    return 0;
+  }
   if (what == "rss" && argc == 4) return parent_rss(argv[2], argv[3]);
   if (what == "truncate" && argc == 3) return truncate(argv[2], 0) == 0 ? 0 : 1;
   if (what == "term-parent" && argc == 3) return term_parent(argv[2]);
   if (what == "term-parent-twice") return term_parent_twice();
   if (what == "limit-parent-memory") return limit_parent_memory();
   if (what == "exit" && argc == 3) return std::atoi(argv[2]);
+  if (what == "wait-exit" && argc == 4) {
+    usleep(static_cast<useconds_t>(std::atoi(argv[2])) * 1000);
+    return std::atoi(argv[3]);
+  }
+  if (what == "signal" && argc == 3) {
+    signal(std::atoi(argv[2]), SIG_DFL);
+    raise(std::atoi(argv[2]));
+    return 1;
+  }
   return 2;
 }

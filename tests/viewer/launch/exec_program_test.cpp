@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/time.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <string>
@@ -73,8 +76,10 @@ TEST(ExecProgram, ProgramSearch) {
     const char* on_path;  // file made in a PATH directory
     const char* expected; // what is run: "=" the name unchanged, "cwd/x" or "path/x"
   } cases[] = {
-      {"DEMO", "demo.exe", "", "cwd/demo.exe"},  // DEMO, DEMO.com fail; DEMO.exe found here
-      {"DEMO", "demo", "", "="},                // an existing name is run as it stands
+      // The current directory is never searched: a file there of the
+      // link's name does not run instead of the one on the PATH.
+      {"DEMO", "demo", "demo", "path/demo"},
+      {"DEMO", "demo.exe", "demo.exe", "path/demo.exe"},  // DEMO, DEMO.com fail; DEMO.exe found
       {"DEMO", "", "Demo", "path/Demo"},
       {"DEMO", "", "demo.com", "path/demo.com"},
       {"DEMO", "", "demo.exe", "path/demo.exe"},
@@ -164,6 +169,56 @@ TEST(ExecProgram, SwapFileDigitSearch) {
   for (char d = '3'; d <= '9'; ++d) c.write(std::string("zkswap") + d + ".$$$", "");
   ChooseSwapFile();
   EXPECT_EQ(Text(ProgramExec->SwapFilePath), "C:\\zkswap9.$$$");  // 9 whether or not it exists
+}
+
+// A swap file as a running viewer holds it: open, with its lock taken.
+class SwapFileInUse {
+ public:
+  explicit SwapFileInUse(const std::string& path) : fd_(open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600)) {
+    if (fd_ < 0 || flock(fd_, LOCK_EX | LOCK_NB) != 0) ADD_FAILURE() << "cannot hold " << path;
+  }
+  ~SwapFileInUse() {
+    if (fd_ >= 0) close(fd_);
+  }
+
+ private:
+  int fd_;
+};
+
+// At start-up the swap files whose owner is gone (their lock is free) go,
+// whatever their date, so that names do not creep upward after a viewer
+// was killed; the ones in use stay.
+TEST(ExecProgram, StartUpRemovesSwapFilesWhoseOwnerIsGone) {
+  ExecFixture f;
+  const TempDir& c = f.SwapDir();
+  ASSERT_TRUE(pc::dos::set_date(2024, 6, 20));
+  c.write("zkswap1.$$$", "left by a killed viewer");
+  SetFileDate(c / "zkswap1.$$$", 2024, 6, 20);
+  SwapFileInUse second(c / "zkswap2.$$$");
+  c.write("zkswap3.$$$", "");
+  mkdir((c / "zkswap4.$$$").c_str(), 0755);
+  c.write("zkswap.txt", "not a swap file");
+  ProgramExecStartUp();
+  EXPECT_FALSE(test_support::exists(c / "zkswap1.$$$"));
+  EXPECT_TRUE(test_support::exists(c / "zkswap2.$$$"));
+  EXPECT_FALSE(test_support::exists(c / "zkswap3.$$$"));
+  EXPECT_TRUE(test_support::exists(c / "zkswap4.$$$"));
+  EXPECT_TRUE(test_support::exists(c / "zkswap.txt"));
+  ChooseSwapFile();
+  EXPECT_EQ(Text(ProgramExec->SwapFilePath), "C:\\zkswap1.$$$");
+}
+
+// A swap file in use is never deleted by the date test, however old it is:
+// its viewer has run a program for days.
+TEST(ExecProgram, SwapFileInUseIsNeverStale) {
+  ExecFixture f;
+  const TempDir& c = f.SwapDir();
+  ASSERT_TRUE(pc::dos::set_date(2024, 6, 20));
+  SwapFileInUse first(c / "zkswap1.$$$");
+  SetFileDate(c / "zkswap1.$$$", 2024, 6, 1);
+  ChooseSwapFile();
+  EXPECT_EQ(Text(ProgramExec->SwapFilePath), "C:\\zkswap2.$$$");
+  EXPECT_TRUE(test_support::exists(c / "zkswap1.$$$"));
 }
 
 TEST(ExecProgram, SwapDriveFollowsTheCurrentDrive) {

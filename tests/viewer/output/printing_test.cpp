@@ -2,8 +2,15 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
+#include <signal.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <thread>
+
+#include "pc/keyboard/keyboard.h"
+#include "pc/printer/printer_port.h"
 #include "tests/support/machine_guard.h"
 #include "tests/viewer/output/output_fixture.h"
 
@@ -209,6 +216,72 @@ TEST(Printing, EscAtTheQuestionsSendsNothing) {
     job.m->Keys(keys);
     PrintRange();
     EXPECT_EQ(ReadFile(job.printer), "") << keys;
+  }
+}
+
+// A print command of the probe program.
+std::string Probe(const std::string& args) { return std::string("|") + CHILD_PROBE_PATH + " " + args; }
+
+// Answers the questions of a job: Epson, the whole issue, 66 lines, no
+// pause, no alternative characters; then `more`.
+void AnswerTheQuestions(OutputMachine& m, const std::string& more) {
+  m.Keys("E W");
+  m.Type("66");
+  m.Keys("Enter N N " + more);
+}
+
+// A print command that fails is told on the bottom row, as the other
+// printer messages are.
+TEST(Printing, FailedCommandIsReported) {
+  struct Case {
+    const char* probe;
+    const char* message;  // nullptr: none
+  } cases[] = {
+      {"exit 3", "  Print command failed (exit status 3).  Press Esc.  "},
+      {"signal 9", "  Print command failed (signal 9).  Press Esc.  "},
+      {"exit 0", nullptr},
+  };
+  for (const Case& c : cases) {
+    OutputMachine m(NoMargin().Line("x").Source(), WithPrinter(Probe(c.probe)));
+    AnswerTheQuestions(m, c.message ? "+5000 Esc" : "");  // the Esc for the message, long after the end
+    PrintRange();
+    if (c.message) {
+      EXPECT_TRUE(m.host->Showed(c.message)) << c.probe;
+      EXPECT_EQ(pc::headless_host()->beeps(), 1) << c.probe;
+    } else {
+      EXPECT_FALSE(m.host->Showed("Print command failed")) << c.probe;
+    }
+    EXPECT_EQ(pc::headless_host()->keys_left(), 0u) << c.probe;
+  }
+}
+
+// A command that reads nothing and lingers: Esc while the job waits for it
+// (its pipe full in the middle of the job, or at the job's end) ends the
+// wait at once, as Esc ends printing. The Esc is used up there, not left
+// for the main loop (where it would open the menu), and the command is left
+// to finish on its own.
+TEST(Printing, EscWhileWaitingForTheCommand) {
+  for (int lines : {3, 8000}) {  // the job fits the pipe; it fills it
+    IssueText issue = NoMargin();
+    issue.Numbered(lines);
+    OutputMachine m(issue.Source(), WithPrinter(Probe("wait-exit 1200 0")));
+    AnswerTheQuestions(m, "+300 Esc");
+    auto start = std::chrono::steady_clock::now();
+    PrintRange();
+    auto waited = std::chrono::steady_clock::now() - start;
+    EXPECT_EQ(pc::headless_host()->keys_left(), 0u) << lines;
+    EXPECT_FALSE(pc::key_in_buffer()) << lines;
+    EXPECT_LT(waited, std::chrono::milliseconds(1000)) << lines << ": the command was waited for";
+    EXPECT_FALSE(m.host->Showed("Print command failed")) << lines;
+    // It finishes on its own and is reaped then.
+    pid_t left = pc::printer_state().left_running;
+    ASSERT_GT(left, 0) << lines;
+    bool gone = false;
+    for (int i = 0; i < 500 && !gone; ++i) {
+      gone = kill(left, 0) != 0 && errno == ESRCH;  // a zombie would still answer
+      if (!gone) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_TRUE(gone) << lines;
   }
 }
 

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -108,11 +112,22 @@ TEST(SwapEngine, ExpandedMemoryPagesForExactSizes) {
   }
 }
 
+// True when some open file holds a lock on `path`: another viewer sees the
+// file as in use.
+bool locked_by_another(const std::string& path) {
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  bool locked = flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+  close(fd);
+  return locked;
+}
+
 TEST(SwapEngine, SwapFileHoldsTheAreaAndIsGoneAfterSwapDone) {
   for (uint32_t size : {16384u, 16385u, 65537u}) {
     SwapFixture f(kNoEms, size);
     ASSERT_TRUE(SwapInit(f.top(), f.swap_name())) << size;
     EXPECT_TRUE(Swap->SwapFileInUse);
+    EXPECT_TRUE(locked_by_another(f.swap_file())) << "a file in use holds its lock";
     struct stat st;
     ASSERT_EQ(stat(f.swap_file().c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
@@ -248,7 +263,8 @@ TEST(SwapEngine, CommandLineIsCutTo126Characters) {
 
 using SwapEngineDeathTest = ::testing::Test;
 
-// The swap file cut short under the viewer: the memory cannot come back.
+// The swap file cut short under the viewer: the memory cannot come back,
+// and the one line on stderr names the file.
 TEST(SwapEngineDeathTest, UnreadableSwapFileEndsWith254) {
   TempDir marker_dir;
   std::string swap_file = marker_dir / "zkswap1.$$$";
@@ -265,7 +281,9 @@ TEST(SwapEngineDeathTest, UnreadableSwapFileEndsWith254) {
         SwapExec(Str(CHILD_PROBE_PATH), line);
         std::exit(0);
       },
-      ::testing::ExitedWithCode(kExitSwapFileUnreadable), "");
+      ::testing::ExitedWithCode(kExitSwapFileUnreadable),
+      "^vellum: the viewer could not be brought back from its swap file " + marker_dir.path() +
+          "/zkswap1\\.\\$\\$\\$\n$");
   EXPECT_FALSE(test_support::exists(swap_file));
 }
 
@@ -285,7 +303,7 @@ TEST(SwapEngineDeathTest, BlockThatCannotGrowBackEndsWith255) {
         SwapExec(Str(CHILD_PROBE_PATH), Str("limit-parent-memory"));
         std::exit(0);
       },
-      ::testing::ExitedWithCode(kExitBlockNotRegrown), "");
+      ::testing::ExitedWithCode(kExitBlockNotRegrown), "^vellum: the viewer could not take its memory back\n$");
   EXPECT_FALSE(test_support::exists(swap_file));
 }
 
@@ -301,7 +319,8 @@ TEST(SwapEngineDeathTest, UnmappablePageEndsWith253) {
         SwapExec(Str(CHILD_PROBE_PATH), Str("exit 0"));
         std::exit(0);
       },
-      ::testing::ExitedWithCode(kExitEmsPageUnmappable), "");
+      ::testing::ExitedWithCode(kExitEmsPageUnmappable),
+      "^vellum: the viewer could not be brought back from expanded memory\n$");
 }
 
 // SIGTERM during the child's run: passed on to the child, the viewer comes
