@@ -1,0 +1,90 @@
+// What a key costs on a short issue and on one of 16,800 lines (the most an
+// issue holds), each key followed by the status bar as the main loop draws
+// it: the long issue's figure beside the short one's, in the same run.
+// Nothing a key does should grow with the issue.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "tests/support/machine_guard.h"
+#include "tools/issue-builder/image_builder.h"
+#include "tools/issue-builder/issue_source.h"
+#include "viewer/core/bars.h"
+#include "viewer/core/issue_loading.h"
+#include "viewer/core/main_loop.h"
+#include "viewer/core/scrolling.h"
+#include "viewer/core/viewer_state.h"
+#include "viewer/output/output_startup.h"
+#include "viewer/support/start_up.h"
+
+namespace {
+
+// `lines` short lines in sections of 300 (56 of them at the most, as many
+// as the menu holds).
+std::vector<uint8_t> Issue(int lines) {
+  std::string s = ".title Growth\n.margin 2\n.output both\n";
+  for (int n = 1; n <= lines; ++n) {
+    if (n % 300 == 1) s += ".section S" + std::to_string(n / 300 + 1) + "\n";
+    s += "L" + std::to_string(n) + "\n";
+  }
+  builder::IssueSource issue;
+  builder::Diagnostics diagnostics;
+  std::vector<uint8_t> image;
+  if (!builder::ParseIssueSource("growth.issue", s, issue, diagnostics) ||
+      !builder::BuildImage(issue, image, diagnostics)) {
+    for (const builder::Diagnostic& d : diagnostics) std::fprintf(stderr, "%s\n", builder::FormatDiagnostic(d).c_str());
+    std::abort();
+  }
+  return image;
+}
+
+pc::Settings LeavingTheMenu() {
+  pc::Settings s;
+  s.keys = "Esc";  // the section menu opens first
+  return s;
+}
+
+struct Viewing {
+  pc::MachineGuard guard;
+  std::vector<uint8_t> image;
+  explicit Viewing(int lines) : guard(LeavingTheMenu()), image(Issue(lines)) {
+    OutputStartUp();
+    SupportUnitsStartUp();
+    char name[] = "vellum";
+    char* argv[] = {name, nullptr};
+    ViewerUnitStartUp(1, argv);
+    LoadIssueImage(image.data());
+    StartUp();
+  }
+};
+
+using Key = void (*)();
+
+// The key in the middle of the issue, where a line down and up stay.
+void Measure(benchmark::State& state, Key key, Key undo) {
+  Viewing v(static_cast<int>(state.range(0)));
+  Viewer->TopOffset = static_cast<uint16_t>(Viewer->LineCount / 2);
+  Viewer->CurrentLine = static_cast<uint16_t>(Viewer->TopOffset + 1);
+  for (auto _ : state) {
+    key();
+    ShowPosition();
+    undo();
+    ShowPosition();
+  }
+  state.counters["lines"] = Viewer->LineCount;
+}
+
+void BM_LineDownAndUp(benchmark::State& state) { Measure(state, LineDown, LineUp); }
+void BM_PageDownAndUp(benchmark::State& state) { Measure(state, PageDown, PageUp); }
+void BM_EndAndHome(benchmark::State& state) { Measure(state, GoToEnd, GoToStart); }
+
+BENCHMARK(BM_LineDownAndUp)->Arg(240)->Arg(16800);
+BENCHMARK(BM_PageDownAndUp)->Arg(240)->Arg(16800);
+BENCHMARK(BM_EndAndHome)->Arg(240)->Arg(16800);
+
+}  // namespace
+
+BENCHMARK_MAIN();
