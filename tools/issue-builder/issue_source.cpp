@@ -297,7 +297,7 @@ class SourceParser {
       titleSeen_ = true;
       ReadString(place, argument, kTitleCapacity, "the title", issue_.title);
     } else if (name == "margin") {
-      ReadNumber(place, argument, 0, 255, "the left margin", issue_.leftMargin);
+      ReadNumber(place, argument, 0, kMaxLeftMargin, "the left margin", issue_.leftMargin);
     } else if (name == "colours" || name == "colors") {
       ReadNumber(place, argument, 0, kMaxColourScheme, "the colour scheme", issue_.colourScheme);
     } else if (name == "menu-style") {

@@ -14,6 +14,12 @@ namespace builder {
 
 using Bytes = std::vector<uint8_t>;
 
+// The widest left margin the viewer can show: it keeps the margin as a
+// string of blanks one screen width (80 columns) long at most, and the
+// search marks and saved lines use that string while the screen uses the
+// byte, so any wider margin would make them disagree.
+constexpr int kMaxLeftMargin = 80;
+
 struct Run {
   uint8_t attr = 0;
   uint8_t ch = 0;

@@ -196,7 +196,7 @@ TEST_F(VellumBuild, SaysWhereItLookedForTheViewer) {
 }
 
 TEST_F(VellumBuild, RefusesBrokenInputAndWritesNothing) {
-  Write("broken.issue", ".title T\nok\nbad ~ here\n.colours 99\n[X:DEMO without its end\n");
+  Write("broken.issue", ".title T\nok\nbad ~ here\n.colours 99\n[X:DEMO without its end\n.margin 81\n");
   Write("good.issue", ".title T\ntext\n");
   Write("old", "previous contents");
   Write("not-a-viewer", "no slot in here");
@@ -210,6 +210,9 @@ TEST_F(VellumBuild, RefusesBrokenInputAndWritesNothing) {
   std::vector<uint8_t> image = Bytes(Path("good.img"));
   image[kColourSchemeOffset] = 40;
   ASSERT_TRUE(builder::WriteFileAtomically(Path("bad.img"), image, 0644, error));
+  image[kColourSchemeOffset] = 0;
+  image[kLeftMarginOffset] = 81;
+  ASSERT_TRUE(builder::WriteFileAtomically(Path("wide.img"), image, 0644, error));
   Write("short.img", "too short");
 
   struct Case {
@@ -219,9 +222,11 @@ TEST_F(VellumBuild, RefusesBrokenInputAndWritesNothing) {
   } cases[] = {
       {"broken source", {Path("broken.issue"), "-o", Path("old"), "--template", probe},
        {Path("broken.issue") + ":3: ", "page-break mark", Path("broken.issue") + ":4: ", "0 to 18",
-        Path("broken.issue") + ":5: ", "without its closing"}},
+        Path("broken.issue") + ":5: ", "without its closing", Path("broken.issue") + ":6: ", "0 to 80"}},
       {"broken image", {"--image", Path("bad.img"), "-o", Path("old"), "--template", probe},
        {Path("bad.img") + ": ", "colour scheme is 40"}},
+      {"image with a margin wider than the screen", {"--image", Path("wide.img"), "-o", Path("old"), "--template", probe},
+       {Path("wide.img") + ": ", "left margin is 81"}},
       {"image of the wrong size", {"--image", Path("short.img"), "-o", Path("old"), "--template", probe},
        {"165984 bytes"}},
       {"template without a slot", {Path("good.issue"), "-o", Path("old"), "--template", Path("not-a-viewer")},
