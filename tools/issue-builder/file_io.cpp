@@ -15,9 +15,18 @@ std::string SystemError(const std::string& path, const char* what) {
   return path + ": " + what + ": " + std::strerror(errno);
 }
 
+std::string SizeError(const std::string& path, const SizeLimit& limit, uint64_t size) {
+  return path + ": " + limit.rule + "; this file has " + std::to_string(size) + " bytes";
+}
+
+bool SizeFits(const SizeLimit& limit, uint64_t size) {
+  return limit.exact ? size == limit.maxBytes : size <= limit.maxBytes;
+}
+
 }  // namespace
 
-bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes, std::string& error) {
+bool ReadWholeFile(const std::string& path, const SizeLimit& limit, std::vector<uint8_t>& bytes,
+                   std::string& error) {
   bytes.clear();
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
@@ -25,11 +34,23 @@ bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes, std::st
     return false;
   }
   struct stat info;
-  if (::fstat(fd, &info) == 0 && !S_ISREG(info.st_mode)) {
+  if (::fstat(fd, &info) != 0) {
+    error = SystemError(path, "cannot read");
+    ::close(fd);
+    return false;
+  }
+  if (!S_ISREG(info.st_mode)) {
     ::close(fd);
     error = path + ": not a regular file";
     return false;
   }
+  uint64_t size = static_cast<uint64_t>(info.st_size);
+  if (!SizeFits(limit, size)) {
+    ::close(fd);
+    error = SizeError(path, limit, size);
+    return false;
+  }
+  bytes.reserve(static_cast<size_t>(size));
   uint8_t buffer[65536];
   for (;;) {
     ssize_t got = ::read(fd, buffer, sizeof buffer);
@@ -37,18 +58,31 @@ bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes, std::st
     if (got < 0) {
       error = SystemError(path, "cannot read");
       ::close(fd);
+      bytes.clear();
       return false;
     }
     if (got == 0) break;
+    // A file that grows while it is read is held to the limit all the same.
+    if (bytes.size() + static_cast<size_t>(got) > limit.maxBytes) {
+      error = SizeError(path, limit, bytes.size() + static_cast<size_t>(got));
+      ::close(fd);
+      bytes.clear();
+      return false;
+    }
     bytes.insert(bytes.end(), buffer, buffer + got);
   }
   ::close(fd);
+  if (!SizeFits(limit, bytes.size())) {
+    error = SizeError(path, limit, bytes.size());
+    bytes.clear();
+    return false;
+  }
   return true;
 }
 
-bool ReadTextFile(const std::string& path, std::string& text, std::string& error) {
+bool ReadTextFile(const std::string& path, const SizeLimit& limit, std::string& text, std::string& error) {
   std::vector<uint8_t> bytes;
-  if (!ReadWholeFile(path, bytes, error)) return false;
+  if (!ReadWholeFile(path, limit, bytes, error)) return false;
   text.assign(bytes.begin(), bytes.end());
   return true;
 }

@@ -1,6 +1,6 @@
-// Whole-file reads and writes for the builder. A write goes to a temporary
-// file beside the target and is renamed over it only when complete, so a
-// failed run never leaves a half-written or damaged output behind.
+// Whole-file reads and writes for the builder. A read checks the file's
+// size before it takes any memory, so that a file named by mistake (a disk
+// image, a log of gigabytes) is refused by name instead of filling memory.
 #pragma once
 
 #include <cstdint>
@@ -10,10 +10,23 @@
 
 namespace builder {
 
-bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes, std::string& error);
-bool ReadTextFile(const std::string& path, std::string& text, std::string& error);
+// How large a file of one kind may be, and the rule as messages state it
+// ("a source file or listing is at most 4194304 bytes (4 MiB)").
+struct SizeLimit {
+  uint64_t maxBytes;
+  bool exact;  // the file must have exactly maxBytes
+  const char* rule;
+};
 
-// Writes `bytes` to `path` with permission bits `mode`, atomically.
+// Reads a regular file whole. A file whose size breaks `limit` is refused
+// before it is read, with "path: rule; this file has N bytes".
+bool ReadWholeFile(const std::string& path, const SizeLimit& limit, std::vector<uint8_t>& bytes,
+                   std::string& error);
+bool ReadTextFile(const std::string& path, const SizeLimit& limit, std::string& text, std::string& error);
+
+// Writes `bytes` to `path` with permission bits `mode`, atomically: a
+// temporary file beside the target is renamed over it only when complete,
+// so a failed run never leaves a half-written or damaged output behind.
 bool WriteFileAtomically(const std::string& path, const uint8_t* bytes, size_t count, mode_t mode,
                          std::string& error);
 inline bool WriteFileAtomically(const std::string& path, const std::vector<uint8_t>& bytes,

@@ -2,6 +2,7 @@
 // and shows what an image or a viewer holds.
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -83,14 +84,11 @@ int ParseArguments(int argc, char** argv, Options& options) {
   return 0;
 }
 
+constexpr SizeLimit kImageFileLimit{kIssueImageSize, true, "an issue image is 165984 bytes (36960 + 64512 + 64512)"};
+static_assert(kIssueImageSize == 165984, "the rule above names the image size");
+
 bool LoadImageFile(const std::string& path, std::vector<uint8_t>& image, std::string& error) {
-  if (!ReadWholeFile(path, image, error)) return false;
-  if (image.size() != static_cast<size_t>(kIssueImageSize)) {
-    error = path + ": an issue image is " + std::to_string(kIssueImageSize) + " bytes (36960 + 64512 + 64512); this file has " +
-            std::to_string(image.size());
-    return false;
-  }
-  return true;
+  return ReadWholeFile(path, kImageFileLimit, image, error);
 }
 
 std::string DepfilePath(const std::string& path) {
@@ -165,9 +163,7 @@ int Extract(const Options& options) {
   return 0;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int RunCommand(int argc, char** argv) {
   Options options;
   int parsed = ParseArguments(argc, argv, options);
   if (parsed != 0) return parsed < 0 ? 0 : parsed;
@@ -190,4 +186,14 @@ int main(int argc, char** argv) {
   if (options.output.empty() && options.imageOut.empty()) return UsageError("SOURCE needs -o VIEWER or --image-out IMAGE");
   if (!options.depfile.empty() && options.output.empty()) return UsageError("--depfile goes with -o VIEWER");
   return BuildFromSource(options);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  try {
+    return RunCommand(argc, argv);
+  } catch (const std::bad_alloc&) {
+    return Fail("out of memory");
+  }
 }

@@ -98,7 +98,7 @@ TEST(DumpImage, RoundTripsWithTheDictionaryOff) {
 
 TEST(DumpImage, RoundTripsTheSampleIssue) {
   std::string text, error;
-  ASSERT_TRUE(builder::ReadTextFile(VELLUM_SAMPLE_ISSUE, text, error)) << error;
+  ASSERT_TRUE(builder::ReadTextFile(VELLUM_SAMPLE_ISSUE, builder::kSourceFileLimit, text, error)) << error;
   ExpectRoundTrip(text, VELLUM_SAMPLE_ISSUE);
 }
 

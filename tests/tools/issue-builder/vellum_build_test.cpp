@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cinttypes>
+#include <csignal>
 #include <cstdio>
 #include <fcntl.h>
 #include <spawn.h>
@@ -22,6 +23,18 @@ extern char** environ;
 
 namespace {
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kAddressSanitizer = true;
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+
 struct RunResult {
   int status = -1;
   std::string out, err;
@@ -29,7 +42,7 @@ struct RunResult {
 
 std::string ReadAll(const std::string& path) {
   std::string text, error;
-  builder::ReadTextFile(path, text, error);
+  builder::ReadTextFile(path, builder::kViewerFileLimit, text, error);
   return text;
 }
 
@@ -57,7 +70,11 @@ class VellumBuild : public ::testing::Test {
   }
 
   RunResult Run(std::vector<std::string> args, const std::vector<std::string>& extraEnv = {}) {
-    RunResult r;
+    return Finish(Start(std::move(args), extraEnv));
+  }
+
+  // Starts a program with its output going to files, -1 when it cannot.
+  pid_t Start(std::vector<std::string> args, const std::vector<std::string>& extraEnv = {}) {
     std::string outPath = Path(".out"), errPath = Path(".err");
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -74,14 +91,30 @@ class VellumBuild : public ::testing::Test {
     for (std::string& e : envText) envp.push_back(e.data());
     envp.push_back(nullptr);
     pid_t pid;
-    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) == 0) {
-      int status;
-      ::waitpid(pid, &status, 0);
-      r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
+    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0) pid = -1;
     posix_spawn_file_actions_destroy(&actions);
-    r.out = ReadAll(outPath);
-    r.err = ReadAll(errPath);
+    return pid;
+  }
+
+  // Waits for a program from Start; its status is -1 when a signal ended
+  // it. With `seconds`, one still running after them is killed.
+  RunResult Finish(pid_t pid, int seconds = 0) {
+    RunResult r;
+    int status;
+    pid_t ended = 0;
+    if (pid > 0 && seconds == 0) ended = ::waitpid(pid, &status, 0);
+    for (int waited = 0; pid > 0 && ended == 0 && waited < seconds * 100; ++waited) {
+      ended = ::waitpid(pid, &status, WNOHANG);
+      if (ended == 0) ::usleep(10000);
+    }
+    if (pid > 0 && ended == 0) {
+      ADD_FAILURE() << "still running after " << seconds << " s";
+      ::kill(pid, SIGKILL);
+      ended = ::waitpid(pid, &status, 0);
+    }
+    if (pid > 0 && ended == pid) r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    r.out = ReadAll(Path(".out"));
+    r.err = ReadAll(Path(".err"));
     return r;
   }
 
@@ -90,11 +123,32 @@ class VellumBuild : public ::testing::Test {
     return Run(args, env);
   }
 
+  // The tool in a shell that first applies `setup` (a limit, a redirection).
+  RunResult ToolAfter(const std::string& setup, std::vector<std::string> args) {
+    args.insert(args.begin(), {"/bin/sh", "-c", setup + " exec \"$@\"", "sh", VELLUM_BUILD});
+    return Run(args);
+  }
+
+  // The tool with `megabytes` of address space at most, as a shared build
+  // machine may give it. Under AddressSanitizer, which reserves far more
+  // address space at its start, without the limit.
+  RunResult ToolWithMemory(int megabytes, std::vector<std::string> args) {
+    if (kAddressSanitizer) return Tool(args);
+    return ToolAfter("ulimit -v " + std::to_string(megabytes * 1024) + " &&", args);
+  }
+
+  // A file of `size` bytes that takes no room on the disk.
+  std::string Sparse(const std::string& name, off_t size) {
+    Write(name, "");
+    EXPECT_EQ(::truncate(Path(name).c_str(), size), 0);
+    return Path(name);
+  }
+
   // A copy of the probe with the given permission bits.
   std::string Template(const std::string& name = "probe", mode_t mode = 0755) {
     std::vector<uint8_t> bytes;
     std::string error;
-    EXPECT_TRUE(builder::ReadWholeFile(VELLUM_SLOT_PROBE, bytes, error)) << error;
+    EXPECT_TRUE(builder::ReadWholeFile(VELLUM_SLOT_PROBE, builder::kViewerFileLimit, bytes, error)) << error;
     EXPECT_TRUE(builder::WriteFileAtomically(Path(name), bytes, mode, error)) << error;
     return Path(name);
   }
@@ -110,7 +164,7 @@ class VellumBuild : public ::testing::Test {
   std::vector<uint8_t> Bytes(const std::string& path) {
     std::vector<uint8_t> bytes;
     std::string error;
-    EXPECT_TRUE(builder::ReadWholeFile(path, bytes, error)) << error;
+    EXPECT_TRUE(builder::ReadWholeFile(path, builder::kViewerFileLimit, bytes, error)) << error;
     return bytes;
   }
 
@@ -251,6 +305,55 @@ TEST_F(VellumBuild, RefusesBrokenInputAndWritesNothing) {
   EXPECT_EQ(dumped.status, 1) << "a damaged image is dumped, and its problems reported";
   EXPECT_NE(dumped.out.find(".colours 40"), std::string::npos);
   EXPECT_NE(dumped.err.find("colour scheme is 40"), std::string::npos);
+}
+
+// A file named by mistake is refused by its size before it is read, whatever
+// role it was given, even with little memory to spare; so is a source whose
+// lines could never fit into an issue.
+TEST_F(VellumBuild, RefusesAnInputTooLargeBeforeReadingIt) {
+  std::string huge = Sparse("huge", off_t{4} << 30);
+  Write("good.issue", ".title T\ntext\n");
+  Write("includes.issue", ".title T\n.include huge\n");
+  Write("lists.issue", ".title T\n.include-listing huge\n");
+  Write("long.issue", ".title T\n" + std::string(4000000, '\n'));
+  std::string probe = Template();
+  const std::string size = "this file has 4294967296 bytes";
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    std::vector<std::string> messages;
+  } cases[] = {
+      {"source", {huge, "--image-out", Path("out")}, {huge + ": a source file or listing is at most 4194304 bytes", size}},
+      {"included source", {Path("includes.issue"), "--image-out", Path("out")},
+       {Path("includes.issue") + ":2: " + huge + ": a source file or listing", size}},
+      {"included listing", {Path("lists.issue"), "--image-out", Path("out")},
+       {Path("lists.issue") + ":2: " + huge + ": a source file or listing", size}},
+      {"image", {"--image", huge, "-o", Path("out"), "--template", probe}, {huge + ": an issue image is 165984 bytes", size}},
+      {"image to dump", {"--dump", huge}, {huge + ": an issue image is 165984 bytes", size}},
+      {"template", {Path("good.issue"), "-o", Path("out"), "--template", huge}, {huge + ": a viewer is at most", size}},
+      {"viewer to extract from", {"--extract", huge, "-o", Path("out")}, {huge + ": a viewer is at most", size}},
+      {"source of four million lines", {Path("long.issue"), "--image-out", Path("out")},
+       {Path("long.issue") + ":16802: the issue has more than 16800 lines"}},
+  };
+  for (const Case& c : cases) {
+    RunResult r = ToolWithMemory(256, c.args);
+    EXPECT_EQ(r.status, 1) << c.name << "\n" << r.err;
+    for (const std::string& m : c.messages) EXPECT_NE(r.err.find(m), std::string::npos) << c.name << ": " << m << "\n" << r.err;
+    EXPECT_LT(r.err.size(), 1000u) << c.name << ": one message, not one per line";
+    EXPECT_FALSE(Exists(Path("out"))) << c.name;
+  }
+}
+
+// Memory that runs out all the same is a message and exit status 1, never
+// an abort.
+TEST_F(VellumBuild, SaysSoWhenMemoryRunsOut) {
+  if (kAddressSanitizer) GTEST_SKIP() << "AddressSanitizer cannot run with its address space limited";
+  Write("good.issue", ".title T\ntext\n");
+  std::string big = Sparse("big-viewer", off_t{200} << 20);  // within the limit of a viewer
+  RunResult r = ToolWithMemory(128, {Path("good.issue"), "-o", Path("out"), "--template", big});
+  EXPECT_EQ(r.status, 1) << r.err;
+  EXPECT_EQ(r.err, "vellum-build: out of memory\n");
+  EXPECT_FALSE(Exists(Path("out")));
 }
 
 TEST_F(VellumBuild, ExplainsAWrongCommandLine) {
