@@ -1,5 +1,7 @@
 // vellum-build: makes a viewer for an issue, writes and checks issue images,
 // and shows what an image or a viewer holds.
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -105,7 +107,7 @@ bool WriteDepfile(const Options& options, const IssueSource& issue, std::string&
   std::string text = DepfilePath(options.output) + ":";
   for (const std::string& input : issue.inputFiles) text += " " + DepfilePath(input);
   text += "\n";
-  return WriteFileAtomically(options.depfile, reinterpret_cast<const uint8_t*>(text.data()), text.size(), 0644,
+  return WriteOutputFile(options.depfile, reinterpret_cast<const uint8_t*>(text.data()), text.size(), 0644,
                              error);
 }
 
@@ -119,7 +121,7 @@ int BuildFromSource(const Options& options) {
   }
   if (!BuildImage(issue, image, diagnostics)) return FailWith(diagnostics);
   std::string error;
-  if (!options.imageOut.empty() && !WriteFileAtomically(options.imageOut, image, 0644, error)) return Fail(error);
+  if (!options.imageOut.empty() && !WriteOutputFile(options.imageOut, image, 0644, error)) return Fail(error);
   if (!options.output.empty()) {
     std::string templatePath;
     if (!LocateTemplateViewer(options.templatePath, templatePath, error) ||
@@ -148,7 +150,8 @@ int Dump(const Options& options) {
   std::string error;
   if (!LoadImageFile(options.dump, image, error)) return Fail(error);
   std::string text = DumpImage(image.data());
-  std::fwrite(text.data(), 1, text.size(), stdout);
+  if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0)
+    return Fail(std::string("standard output: cannot write: ") + std::strerror(errno));
   std::vector<ImageProblem> problems = ValidateImage(image.data());
   if (!problems.empty()) return FailWith(DescribeImageProblems(problems, options.dump, image.data()));
   return 0;
@@ -159,7 +162,7 @@ int Extract(const Options& options) {
   std::string error;
   if (!ReadViewerImage(options.extract, image, error)) return Fail(error);
   if (image[kBlockCountOffset] == 0) return Fail(options.extract + ": the viewer carries no issue yet");
-  if (!WriteFileAtomically(options.output, image, 0644, error)) return Fail(error);
+  if (!WriteOutputFile(options.output, image, 0644, error)) return Fail(error);
   return 0;
 }
 
@@ -191,6 +194,9 @@ int RunCommand(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A reader that goes away makes a write fail with a message, rather than
+  // end the builder without one.
+  std::signal(SIGPIPE, SIG_IGN);
   try {
     return RunCommand(argc, argv);
   } catch (const std::bad_alloc&) {

@@ -72,7 +72,7 @@ bool WriteViewer(const std::string& templatePath, const std::vector<uint8_t>& im
       !LocateSlotImage(file, templatePath, imageOffset, error))
     return false;
   std::copy(image.begin(), image.end(), file.begin() + static_cast<long>(imageOffset));
-  return WriteFileAtomically(outputPath, file, mode, error);
+  return WriteOutputFile(outputPath, file, mode, error);
 }
 
 bool ReadViewerImage(const std::string& viewerPath, std::vector<uint8_t>& image, std::string& error) {

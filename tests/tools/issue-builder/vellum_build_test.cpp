@@ -8,6 +8,7 @@
 #include <csignal>
 #include <cstdio>
 #include <fcntl.h>
+#include <poll.h>
 #include <spawn.h>
 #include <string>
 #include <sys/stat.h>
@@ -64,7 +65,7 @@ class VellumBuild : public ::testing::Test {
 
   void Write(const std::string& name, const std::string& text, mode_t mode = 0644) {
     std::string error;
-    ASSERT_TRUE(builder::WriteFileAtomically(Path(name), reinterpret_cast<const uint8_t*>(text.data()),
+    ASSERT_TRUE(builder::WriteOutputFile(Path(name), reinterpret_cast<const uint8_t*>(text.data()),
                                              text.size(), mode, error))
         << error;
   }
@@ -149,7 +150,7 @@ class VellumBuild : public ::testing::Test {
     std::vector<uint8_t> bytes;
     std::string error;
     EXPECT_TRUE(builder::ReadWholeFile(VELLUM_SLOT_PROBE, builder::kViewerFileLimit, bytes, error)) << error;
-    EXPECT_TRUE(builder::WriteFileAtomically(Path(name), bytes, mode, error)) << error;
+    EXPECT_TRUE(builder::WriteOutputFile(Path(name), bytes, mode, error)) << error;
     return Path(name);
   }
 
@@ -215,7 +216,7 @@ TEST_F(VellumBuild, FindsTheTemplateInTheEnvironmentOrBesideItself) {
   // A copy of vellum-build with a `vellum` beside it.
   std::vector<uint8_t> tool = Bytes(VELLUM_BUILD);
   std::string error;
-  ASSERT_TRUE(builder::WriteFileAtomically(Path("vellum-build"), tool, 0755, error)) << error;
+  ASSERT_TRUE(builder::WriteOutputFile(Path("vellum-build"), tool, 0755, error)) << error;
   Template("vellum");
   RunResult beside = Run({Path("vellum-build"), Path("a.issue"), "-o", Path("v2")});
   EXPECT_EQ(beside.status, 0) << beside.err;
@@ -229,7 +230,7 @@ TEST_F(VellumBuild, SaysWhereItLookedForTheViewer) {
   Write("code.c", "x\n");
   std::vector<uint8_t> tool = Bytes(VELLUM_BUILD);
   std::string error;
-  ASSERT_TRUE(builder::WriteFileAtomically(Path("vellum-build"), tool, 0755, error)) << error;
+  ASSERT_TRUE(builder::WriteOutputFile(Path("vellum-build"), tool, 0755, error)) << error;
   struct Case {
     std::vector<std::string> extraArgs, env;
     std::string where;
@@ -259,14 +260,14 @@ TEST_F(VellumBuild, RefusesBrokenInputAndWritesNothing) {
   std::vector<uint8_t> again = twice;
   twice.insert(twice.end(), again.begin(), again.end());
   std::string error;
-  ASSERT_TRUE(builder::WriteFileAtomically(Path("two-slots"), twice, 0755, error));
+  ASSERT_TRUE(builder::WriteOutputFile(Path("two-slots"), twice, 0755, error));
   ASSERT_EQ(Tool({Path("good.issue"), "--image-out", Path("good.img")}).status, 0);
   std::vector<uint8_t> image = Bytes(Path("good.img"));
   image[kColourSchemeOffset] = 40;
-  ASSERT_TRUE(builder::WriteFileAtomically(Path("bad.img"), image, 0644, error));
+  ASSERT_TRUE(builder::WriteOutputFile(Path("bad.img"), image, 0644, error));
   image[kColourSchemeOffset] = 0;
   image[kLeftMarginOffset] = 81;
-  ASSERT_TRUE(builder::WriteFileAtomically(Path("wide.img"), image, 0644, error));
+  ASSERT_TRUE(builder::WriteOutputFile(Path("wide.img"), image, 0644, error));
   Write("short.img", "too short");
 
   struct Case {
@@ -354,6 +355,91 @@ TEST_F(VellumBuild, SaysSoWhenMemoryRunsOut) {
   EXPECT_EQ(r.status, 1) << r.err;
   EXPECT_EQ(r.err, "vellum-build: out of memory\n");
   EXPECT_FALSE(Exists(Path("out")));
+}
+
+struct stat Lstat(const std::string& path) {
+  struct stat info {};
+  EXPECT_EQ(::lstat(path.c_str(), &info), 0) << path;
+  return info;
+}
+
+bool IsCharacterDevice(const char* path) {
+  struct stat info;
+  return ::lstat(path, &info) == 0 && S_ISCHR(info.st_mode);
+}
+
+std::string Drain(int fd) {
+  std::string got;
+  char buffer[4096];
+  ssize_t n;
+  while ((n = ::read(fd, buffer, sizeof buffer)) > 0) got.append(buffer, static_cast<size_t>(n));
+  return got;
+}
+
+// Each output goes where its path leads without replacing what stands
+// there: a FIFO and a device are written into, a symbolic link is followed,
+// a file with a second name is written in place. The devices are tried
+// only once a FIFO of our own has shown that nothing is renamed over them.
+TEST_F(VellumBuild, WritesIntoWhatStandsAtTheOutputPath) {
+  Write("a.issue", kSource);
+  Write("code.c", "x\n");
+  std::string probe = Template();
+  ASSERT_EQ(::mkfifo(Path("deps").c_str(), 0644), 0);
+  // A reader of our own, so that the writer need not wait for one.
+  int deps = ::open(Path("deps").c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(deps, 0);
+  Write("real-viewer", "old viewer");
+  ASSERT_EQ(::symlink("real-viewer", Path("viewer-link").c_str()), 0);
+  Write("image", "old image");
+  ASSERT_EQ(::link(Path("image").c_str(), Path("image-too").c_str()), 0);
+
+  RunResult built = Tool({Path("a.issue"), "-o", Path("viewer-link"), "--template", probe, "--depfile", Path("deps"),
+                          "--image-out", Path("image")});
+  ASSERT_TRUE(S_ISFIFO(Lstat(Path("deps")).st_mode)) << "the FIFO was replaced; the devices are not tried";
+  ASSERT_EQ(built.status, 0) << built.err;
+  std::string depfile = Drain(deps);
+  ::close(deps);
+  EXPECT_EQ(depfile.rfind(Path("viewer-link") + ": " + Path("a.issue") + " ", 0), 0u) << depfile;
+  EXPECT_TRUE(S_ISLNK(Lstat(Path("viewer-link")).st_mode)) << "the link stays a link";
+  EXPECT_EQ(Lstat(Path("real-viewer")).st_mode & 0777, 0755u) << "the viewer has the template's permission bits";
+  std::vector<uint8_t> image = Bytes(Path("image"));
+  EXPECT_EQ(Run({Path("viewer-link")}).out, Digest(image));
+  EXPECT_TRUE(Bytes(Path("image-too")) == image) << "the image's other name sees it too";
+
+  RunResult intoNull = Tool({Path("a.issue"), "--image-out", "/dev/null"});
+  EXPECT_EQ(intoNull.status, 0) << intoNull.err;
+  EXPECT_TRUE(IsCharacterDevice("/dev/null"));
+  RunResult intoFull = Tool({Path("a.issue"), "-o", "/dev/full", "--template", probe});
+  EXPECT_EQ(intoFull.status, 1);
+  EXPECT_EQ(intoFull.err, "vellum-build: /dev/full: cannot write: No space left on device\n");
+  EXPECT_TRUE(IsCharacterDevice("/dev/full"));
+  RunResult dumpIntoFull = ToolAfter("", {"--dump", Path("image")});
+  ASSERT_EQ(dumpIntoFull.status, 0) << dumpIntoFull.err;
+  dumpIntoFull = ToolAfter(">/dev/full", {"--dump", Path("image")});
+  EXPECT_EQ(dumpIntoFull.status, 1);
+  EXPECT_EQ(dumpIntoFull.err, "vellum-build: standard output: cannot write: No space left on device\n");
+  EXPECT_TRUE(IsCharacterDevice("/dev/full"));
+}
+
+// A reader that goes away in the middle is a write error like any other.
+TEST_F(VellumBuild, ReportsAReaderThatGoesAway) {
+  Write("a.issue", kSource);
+  Write("code.c", "x\n");
+  std::string probe = Template();
+  ASSERT_EQ(::mkfifo(Path("pipe").c_str(), 0644), 0);
+  int reader = ::open(Path("pipe").c_str(), O_RDWR | O_CLOEXEC);
+  ASSERT_GE(reader, 0);
+  pid_t pid = Start({VELLUM_BUILD, Path("a.issue"), "-o", Path("pipe"), "--template", probe});
+  ASSERT_GT(pid, 0);
+  // The viewer is larger than the pipe holds: once its first bytes are
+  // there, the tool waits for room, and then the reader goes.
+  pollfd ready{reader, POLLIN, 0};
+  int polled = ::poll(&ready, 1, 10000);
+  ::close(reader);
+  RunResult r = Finish(pid, 10);
+  ASSERT_EQ(polled, 1) << r.err;
+  EXPECT_EQ(r.status, 1) << "ended by a signal, without a word";
+  EXPECT_EQ(r.err, "vellum-build: " + Path("pipe") + ": cannot write: Broken pipe\n");
 }
 
 TEST_F(VellumBuild, ExplainsAWrongCommandLine) {
