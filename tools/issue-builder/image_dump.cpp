@@ -87,14 +87,21 @@ std::string RunLineAsSource(const IssueBlocks& issue, const uint8_t* block, int 
   std::string out = kind == kRunLineWithAttributes ? ".attr-runs" : ".runs";
   uint16_t position = static_cast<uint16_t>(offset + 1);
   Bytes shown;
+  int runs = 0;
   for (;;) {
     RunState run;
     bool complete;
     if (ReadRun(block, position, kind, 0, run, complete) == 0 || !complete) break;
+    // A run of no characters shows nothing anywhere, and a source run has
+    // at least one: it is left out.
+    if (run.Count == 0) continue;
+    ++runs;
     if (kind == kRunLineWithAttributes) out.append(" ").append(HexByte(run.Attr));
     out.append(" ").append(RunCharacterToken(run.Char)).append(" ").append(std::to_string(run.Count));
     shown.insert(shown.end(), run.Count, run.Char);
   }
+  // With no runs left the line is empty, which an empty text line is too.
+  if (runs == 0) return "";
   // A plain run line that the builder would store exactly so from its text
   // reads best as that text.
   if (kind == kRunLineNormal && RunsShowSameText(shown, LeftMargin(issue))) {
@@ -104,8 +111,11 @@ std::string RunLineAsSource(const IssueBlocks& issue, const uint8_t* block, int 
     std::string error;
     if (EncodeLine(line, DictionaryFlag(issue) != 0, LeftMargin(issue), again, error) &&
         offset + static_cast<int>(again.size()) <= kTextBlockSize &&
-        std::equal(again.begin(), again.end(), block + offset))
-      return ProtectLineStart(Cp437ToUtf8(shown.data(), shown.size()));
+        std::equal(again.begin(), again.end(), block + offset)) {
+      std::string text;
+      for (uint8_t b : shown) text += CharacterAsSource(b);
+      return ProtectLineStart(text);
+    }
   }
   return out;
 }

@@ -39,6 +39,10 @@ class ImageChecker {
     if (BlockCount(issue_) != 2)
       Problem(ImageSubject::Header, 0,
               "the block count is " + std::to_string(BlockCount(issue_)) + "; it must be 2");
+    if (LeftMargin(issue_) > kMaxLeftMargin)
+      Problem(ImageSubject::Header, 0, "the left margin is " + std::to_string(LeftMargin(issue_)) +
+                                           "; at most " + std::to_string(kMaxLeftMargin) +
+                                           " fit, one screen width");
     if (ColourSchemeByte(issue_) > kMaxColourScheme)
       Problem(ImageSubject::Header, 0, "the colour scheme is " + std::to_string(ColourSchemeByte(issue_)) +
                                            "; it must be 0 to " + std::to_string(kMaxColourScheme));

@@ -1,5 +1,6 @@
 // Checks an issue image (index block and both text blocks) against every
-// rule the viewer relies on: counts within their tables, string lengths
+// rule the viewer relies on: the left margin at most one screen width,
+// counts within their tables, string lengths
 // within their capacities, the line table walking the text blocks line by
 // line, each line ended inside its block and at most 255 characters long,
 // run-length lines well formed, section starts ascending in 1..N, the menu

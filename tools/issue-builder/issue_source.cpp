@@ -177,18 +177,22 @@ bool ListingToCp437(const std::string& line, Bytes& bytes, std::string& error) {
 
 namespace {
 
-std::vector<std::string> SplitLines(const std::string& text) {
-  std::vector<std::string> lines;
+// Calls `each` with every line of `text` (LF or CR LF ended) and its
+// number from 1, one line at a time: a file of a million empty lines costs
+// no more memory than its text.
+template <typename Each>
+void ForEachLine(const std::string& text, Each each) {
   size_t start = 0;
+  int number = 0;
+  std::string line;
   while (start < text.size()) {
     size_t end = text.find('\n', start);
     if (end == std::string::npos) end = text.size();
-    std::string line = text.substr(start, end - start);
+    line.assign(text, start, end - start);
     if (!line.empty() && line.back() == '\r') line.pop_back();
-    lines.push_back(line);
+    each(++number, line);
     start = end + 1;
   }
-  return lines;
 }
 
 std::vector<std::string> SplitWords(const std::string& text) {
@@ -257,15 +261,15 @@ class SourceParser {
   SourceParser(IssueSource& issue, Diagnostics& diagnostics) : issue_(issue), out_(diagnostics) {}
 
   void ParseFile(const std::string& path, const std::string& text) {
-    std::vector<std::string> lines = SplitLines(text);
-    for (size_t i = 0; i < lines.size(); ++i) ParseLine({path, static_cast<int>(i + 1)}, lines[i]);
+    ForEachLine(text, [&](int number, const std::string& line) { ParseLine({path, number}, line); });
   }
 
   void Finish() {
     SourcePlace whole{issue_.path, 0};
     if (!titleSeen_) Report(out_, whole, "the issue has no .title");
     if (issue_.lines.empty()) Report(out_, whole, "the issue has no text lines");
-    for (size_t i = 0; i < issue_.sections.size(); ++i) {
+    // Sections after the lines that do not fit would only repeat that.
+    for (size_t i = 0; i < issue_.sections.size() && !tooManyLines_; ++i) {
       int next = i + 1 < issue_.sections.size() ? issue_.sections[i + 1].firstLine
                                                   : static_cast<int>(issue_.lines.size()) + 1;
       if (issue_.sections[i].firstLine >= next)
@@ -280,12 +284,25 @@ class SourceParser {
       ParseDirective(place, line);
       return;
     }
+    if (!RoomForLine(place)) return;
     SourceLine text;
     text.place = place;
     std::string error;
     // A line in error still counts, so that no later check trips over its absence.
     if (!MarkupToCp437(line, text.text, error)) Report(out_, place, error);
     issue_.lines.push_back(std::move(text));
+  }
+
+  // Whether one more line fits into the line table. The first line that
+  // does not is reported, and no further lines are kept, so that a file of
+  // millions of lines takes no more memory than a full issue.
+  bool RoomForLine(const SourcePlace& place) {
+    if (issue_.lines.size() < static_cast<size_t>(kMaxLines)) return true;
+    if (!tooManyLines_)
+      Report(out_, place, "the issue has more than " + std::to_string(kMaxLines) + " lines; at most " +
+                              std::to_string(kMaxLines) + " fit into the line table");
+    tooManyLines_ = true;
+    return false;
   }
 
   void ParseDirective(const SourcePlace& place, const std::string& line) {
@@ -297,7 +314,7 @@ class SourceParser {
       titleSeen_ = true;
       ReadString(place, argument, kTitleCapacity, "the title", issue_.title);
     } else if (name == "margin") {
-      ReadNumber(place, argument, 0, 255, "the left margin", issue_.leftMargin);
+      ReadNumber(place, argument, 0, kMaxLeftMargin, "the left margin", issue_.leftMargin);
     } else if (name == "colours" || name == "colors") {
       ReadNumber(place, argument, 0, kMaxColourScheme, "the colour scheme", issue_.colourScheme);
     } else if (name == "menu-style") {
@@ -412,6 +429,7 @@ class SourceParser {
       Report(out_, place, std::string("runs are given as ") + shape + ", one group per run");
       return;
     }
+    if (!RoomForLine(place)) return;
     SourceLine line;
     line.place = place;
     line.kind = withAttributes ? SourceLineKind::AttributeRuns : SourceLineKind::Runs;
@@ -448,7 +466,7 @@ class SourceParser {
     }
     path = words[0][0] == '/' ? words[0] : DirectoryOf(place.file) + "/" + words[0];
     std::string error;
-    if (!ReadTextFile(path, text, error)) {
+    if (!ReadTextFile(path, kSourceFileLimit, text, error)) {
       Report(out_, place, error);
       return false;
     }
@@ -472,13 +490,13 @@ class SourceParser {
   void IncludeListing(const SourcePlace& place, const std::string& argument) {
     std::string path, text, error;
     if (!ReadIncluded(place, argument, ".include-listing", path, text)) return;
-    std::vector<std::string> lines = SplitLines(text);
-    for (size_t i = 0; i < lines.size(); ++i) {
+    ForEachLine(text, [&](int number, const std::string& listed) {
       SourceLine line;
-      line.place = {path, static_cast<int>(i + 1)};
-      if (!ListingToCp437(lines[i], line.text, error)) Report(out_, line.place, error);
+      line.place = {path, number};
+      if (!RoomForLine(line.place)) return;
+      if (!ListingToCp437(listed, line.text, error)) Report(out_, line.place, error);
       issue_.lines.push_back(std::move(line));
-    }
+    });
   }
 
   static constexpr int kMaxIncludeDepth = 16;
@@ -486,6 +504,7 @@ class SourceParser {
   IssueSource& issue_;
   Diagnostics& out_;
   bool titleSeen_ = false;
+  bool tooManyLines_ = false;
   int includeDepth_ = 0;
 };
 
@@ -505,7 +524,7 @@ bool ParseIssueSource(const std::string& path, const std::string& text, IssueSou
 
 bool ReadIssueSource(const std::string& path, IssueSource& issue, Diagnostics& diagnostics) {
   std::string text, error;
-  if (!ReadTextFile(path, text, error)) {
+  if (!ReadTextFile(path, kSourceFileLimit, text, error)) {
     issue = IssueSource();
     // The place names the file already; say it once.
     std::string named = path + ": ";

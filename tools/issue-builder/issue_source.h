@@ -9,10 +9,24 @@
 #include <vector>
 
 #include "tools/issue-builder/diagnostics.h"
+#include "tools/issue-builder/file_io.h"
 
 namespace builder {
 
 using Bytes = std::vector<uint8_t>;
+
+// The widest left margin the viewer can show: it keeps the margin as a
+// string of blanks one screen width (80 columns) long at most, and the
+// search marks and saved lines use that string while the screen uses the
+// byte, so any wider margin would make them disagree.
+constexpr int kMaxLeftMargin = 80;
+
+// The text blocks hold 129,024 bytes; written out at its longest (every
+// byte a six-letter dictionary group, or a \xHH escape) a whole issue's
+// text stays under 800 KB. 4 MiB a file leaves room for comments and still
+// refuses a file named by mistake before it is read.
+constexpr SizeLimit kSourceFileLimit{uint64_t{4} << 20, false,
+                                     "a source file or listing is at most 4194304 bytes (4 MiB)"};
 
 struct Run {
   uint8_t attr = 0;

@@ -1,7 +1,10 @@
 // vellum-build: makes a viewer for an issue, writes and checks issue images,
 // and shows what an image or a viewer holds.
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -83,14 +86,11 @@ int ParseArguments(int argc, char** argv, Options& options) {
   return 0;
 }
 
+constexpr SizeLimit kImageFileLimit{kIssueImageSize, true, "an issue image is 165984 bytes (36960 + 64512 + 64512)"};
+static_assert(kIssueImageSize == 165984, "the rule above names the image size");
+
 bool LoadImageFile(const std::string& path, std::vector<uint8_t>& image, std::string& error) {
-  if (!ReadWholeFile(path, image, error)) return false;
-  if (image.size() != static_cast<size_t>(kIssueImageSize)) {
-    error = path + ": an issue image is " + std::to_string(kIssueImageSize) + " bytes (36960 + 64512 + 64512); this file has " +
-            std::to_string(image.size());
-    return false;
-  }
-  return true;
+  return ReadWholeFile(path, kImageFileLimit, image, error);
 }
 
 std::string DepfilePath(const std::string& path) {
@@ -107,7 +107,7 @@ bool WriteDepfile(const Options& options, const IssueSource& issue, std::string&
   std::string text = DepfilePath(options.output) + ":";
   for (const std::string& input : issue.inputFiles) text += " " + DepfilePath(input);
   text += "\n";
-  return WriteFileAtomically(options.depfile, reinterpret_cast<const uint8_t*>(text.data()), text.size(), 0644,
+  return WriteOutputFile(options.depfile, reinterpret_cast<const uint8_t*>(text.data()), text.size(), 0644,
                              error);
 }
 
@@ -121,7 +121,7 @@ int BuildFromSource(const Options& options) {
   }
   if (!BuildImage(issue, image, diagnostics)) return FailWith(diagnostics);
   std::string error;
-  if (!options.imageOut.empty() && !WriteFileAtomically(options.imageOut, image, 0644, error)) return Fail(error);
+  if (!options.imageOut.empty() && !WriteOutputFile(options.imageOut, image, 0644, error)) return Fail(error);
   if (!options.output.empty()) {
     std::string templatePath;
     if (!LocateTemplateViewer(options.templatePath, templatePath, error) ||
@@ -150,7 +150,8 @@ int Dump(const Options& options) {
   std::string error;
   if (!LoadImageFile(options.dump, image, error)) return Fail(error);
   std::string text = DumpImage(image.data());
-  std::fwrite(text.data(), 1, text.size(), stdout);
+  if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0)
+    return Fail(std::string("standard output: cannot write: ") + std::strerror(errno));
   std::vector<ImageProblem> problems = ValidateImage(image.data());
   if (!problems.empty()) return FailWith(DescribeImageProblems(problems, options.dump, image.data()));
   return 0;
@@ -161,13 +162,11 @@ int Extract(const Options& options) {
   std::string error;
   if (!ReadViewerImage(options.extract, image, error)) return Fail(error);
   if (image[kBlockCountOffset] == 0) return Fail(options.extract + ": the viewer carries no issue yet");
-  if (!WriteFileAtomically(options.output, image, 0644, error)) return Fail(error);
+  if (!WriteOutputFile(options.output, image, 0644, error)) return Fail(error);
   return 0;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int RunCommand(int argc, char** argv) {
   Options options;
   int parsed = ParseArguments(argc, argv, options);
   if (parsed != 0) return parsed < 0 ? 0 : parsed;
@@ -190,4 +189,17 @@ int main(int argc, char** argv) {
   if (options.output.empty() && options.imageOut.empty()) return UsageError("SOURCE needs -o VIEWER or --image-out IMAGE");
   if (!options.depfile.empty() && options.output.empty()) return UsageError("--depfile goes with -o VIEWER");
   return BuildFromSource(options);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // A reader that goes away makes a write fail with a message, rather than
+  // end the builder without one.
+  std::signal(SIGPIPE, SIG_IGN);
+  try {
+    return RunCommand(argc, argv);
+  } catch (const std::bad_alloc&) {
+    return Fail("out of memory");
+  }
 }

@@ -68,17 +68,17 @@ bool WriteViewer(const std::string& templatePath, const std::vector<uint8_t>& im
   std::vector<uint8_t> file;
   mode_t mode;
   size_t imageOffset;
-  if (!ReadWholeFile(templatePath, file, error) || !FileMode(templatePath, mode, error) ||
+  if (!ReadWholeFile(templatePath, kViewerFileLimit, file, error) || !FileMode(templatePath, mode, error) ||
       !LocateSlotImage(file, templatePath, imageOffset, error))
     return false;
   std::copy(image.begin(), image.end(), file.begin() + static_cast<long>(imageOffset));
-  return WriteFileAtomically(outputPath, file, mode, error);
+  return WriteOutputFile(outputPath, file, mode, error);
 }
 
 bool ReadViewerImage(const std::string& viewerPath, std::vector<uint8_t>& image, std::string& error) {
   std::vector<uint8_t> file;
   size_t imageOffset;
-  if (!ReadWholeFile(viewerPath, file, error) || !LocateSlotImage(file, viewerPath, imageOffset, error))
+  if (!ReadWholeFile(viewerPath, kViewerFileLimit, file, error) || !LocateSlotImage(file, viewerPath, imageOffset, error))
     return false;
   image.assign(file.begin() + static_cast<long>(imageOffset),
                file.begin() + static_cast<long>(imageOffset + kIssueImageSize));

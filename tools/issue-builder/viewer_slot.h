@@ -8,9 +8,16 @@
 #include <string>
 #include <vector>
 
+#include "tools/issue-builder/file_io.h"
+
 namespace builder {
 
 constexpr int kSlotMarkerSize = 16;
+
+// A viewer is a few megabytes; 256 MiB leaves room for any build of it
+// (debugging information, sanitizers) and still refuses a file named by
+// mistake before it is read.
+constexpr SizeLimit kViewerFileLimit{uint64_t{256} << 20, false, "a viewer is at most 268435456 bytes (256 MiB)"};
 
 // The marker, computed so that this program's own file does not contain it.
 std::array<uint8_t, kSlotMarkerSize> SlotMarker();

@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "tests/tools/issue-builder/builder_test_support.h"
 #include "tools/issue-builder/file_io.h"
 #include "tools/issue-builder/image_validator.h"
+#include "viewer/core/line_decoding.h"
 
 namespace {
 
@@ -95,7 +98,7 @@ TEST(DumpImage, RoundTripsWithTheDictionaryOff) {
 
 TEST(DumpImage, RoundTripsTheSampleIssue) {
   std::string text, error;
-  ASSERT_TRUE(builder::ReadTextFile(VELLUM_SAMPLE_ISSUE, text, error)) << error;
+  ASSERT_TRUE(builder::ReadTextFile(VELLUM_SAMPLE_ISSUE, builder::kSourceFileLimit, text, error)) << error;
   ExpectRoundTrip(text, VELLUM_SAMPLE_ISSUE);
 }
 
@@ -107,6 +110,74 @@ TEST(DumpImage, ShowsARunLineTheBuilderWouldStoreOtherwiseAsRuns) {
   std::copy(runs, runs + sizeof runs, text1);
   EXPECT_NE(builder::DumpImage(r.image.data()).find("\n.runs = 1 = 1\n"), std::string::npos)
       << builder::DumpImage(r.image.data());
+}
+
+// An image whose middle line is stored as `stored` (ended by 0Dh), the
+// other two lines as the builder stored them.
+std::vector<uint8_t> WithMiddleLineStored(const builder::Bytes& stored, int margin) {
+  builder_test::BuildResult r = Build(".title Other forms\n.margin " + std::to_string(margin) +
+                                      "\n.section One\nfirst\nx\n.section Two\nlast\n");
+  EXPECT_TRUE(r.ok) << r.Messages();
+  std::vector<uint8_t> image = r.image;
+  uint8_t* text1 = image.data() + kIndexBlockSize;
+  const IssueBlocks issue = BlocksOf(image.data());
+  builder::Bytes first(text1, text1 + LineOffset(issue, 2));
+  builder::Bytes last(text1 + LineOffset(issue, 3), static_cast<uint8_t*>(std::memchr(text1 + LineOffset(issue, 3), 0x0D, 64)) + 1);
+  builder::Bytes lines = first;
+  lines.insert(lines.end(), stored.begin(), stored.end());
+  lines.insert(lines.end(), last.begin(), last.end());
+  std::memset(text1, kBlockPadding, kTextBlockSize);
+  std::memcpy(text1, lines.data(), lines.size());
+  uint16_t offsets[] = {static_cast<uint16_t>(first.size()), static_cast<uint16_t>(first.size() + stored.size())};
+  for (int k = 0; k < 2; ++k) {
+    image[kLineTableOffset + 2 + 2 * k] = static_cast<uint8_t>(offsets[k]);
+    image[kLineTableOffset + 3 + 2 * k] = static_cast<uint8_t>(offsets[k] >> 8);
+  }
+  return image;
+}
+
+// A valid image whose lines are stored in forms other than the builder's
+// own: its dump builds an issue with the same text again, line for line,
+// though the builder stores the lines in its own forms.
+TEST(DumpImage, RebuildsTheSameTextFromLinesStoredOtherwise) {
+  struct Case {
+    const char* name;
+    builder::Bytes stored;
+    int margin = 8;
+  } cases[] = {
+      {"literal line without a character that needs it", {0x01, 'h', 'e', 'l', 'l', 'o', ' ', 't', 'h', 'e', 'r', 'e', 0x0D}},
+      {"no dictionary codes where they would do", {'t', 'h', 'e', ' ', 'c', 'a', 't', ' ', 'a', 'n', 'd', 0x0D}},
+      {"empty literal line", {0x01, 0x0D}},
+      {"run value 0 escaped with another digit", {0x00, 0x00, 0x00, '7', 0x03, 0x0D}},
+      {"run of no characters", {0x00, '=', 0x00, 0x00, '0', '-', 0x02, 0x0D}},
+      {"coloured run of no characters", {0x1B, 0x1F, 'x', 0x00, 0x00, '0', 0x07, '-', 0x02, 0x0D}},
+      {"run line without runs", {0x00, 0x0D}},
+      {"coloured run line without runs", {0x1B, 0x0D}},
+      // Without a margin a run line that shows as plain text is dumped as that text.
+      {"run of backslashes with no margin", {0x00, '\\', 0x05, 0x0D}, 0},
+  };
+  for (const Case& c : cases) {
+    std::vector<uint8_t> image = WithMiddleLineStored(c.stored, c.margin);
+    EXPECT_EQ(builder::ValidateImage(image.data()).size(), 0u) << c.name << ": the image is valid";
+    std::string dump = builder::DumpImage(image.data());
+    builder_test::BuildResult again = Build(dump);
+    if (!again.ok) {
+      ADD_FAILURE() << c.name << ":\n" << again.Messages() << Body(dump);
+      continue;
+    }
+    EXPECT_EQ(Body(builder::DumpImage(again.image.data())), Body(dump)) << c.name;
+    const IssueBlocks before = BlocksOf(image.data()), after = BlocksOf(again.image.data());
+    ASSERT_EQ(LineCountN(after), LineCountN(before)) << c.name;
+    for (int n = 1; n <= LineCountN(before); ++n) {
+      bool runsBefore, runsAfter;
+      std::string text = builder_test::AsString(GetLineText(before, n, true, runsBefore));
+      EXPECT_EQ(builder_test::AsString(GetLineText(after, n, true, runsAfter)), text) << c.name << ", line " << n;
+      // An empty line is the same whichever form it has.
+      if (!text.empty()) {
+        EXPECT_EQ(runsAfter, runsBefore) << c.name << ", line " << n;
+      }
+    }
+  }
 }
 
 }  // namespace

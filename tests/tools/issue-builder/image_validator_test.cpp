@@ -58,6 +58,7 @@ TEST(ValidateImage, NamesEveryBrokenRule) {
   } cases[] = {
       {"block count", [](Image& i) { i.index()[kBlockCountOffset] = 3; }, "block count is 3"},
       {"colour scheme", [](Image& i) { i.index()[kColourSchemeOffset] = 19; }, "colour scheme is 19"},
+      {"left margin", [](Image& i) { i.index()[kLeftMarginOffset] = 81; }, "left margin is 81"},
       {"output options", [](Image& i) { i.index()[kOutputOptionsOffset] = 4; }, "output options are 4"},
       {"reserved bytes", [](Image& i) { i.index()[kReservedOffset + 13] = 1; }, "reserved bytes"},
       {"title length", [](Image& i) { i.index()[kTitleOffset] = 31; }, "issue title has the length 31"},

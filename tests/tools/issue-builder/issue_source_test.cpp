@@ -163,6 +163,22 @@ TEST(IssueSource, RejectsEachBrokenSourceWithItsMessage) {
   }
 }
 
+// The viewer keeps the margin as a string of at most 80 blanks, one screen
+// width: a wider margin would put the search marks and saved lines
+// elsewhere than the screen shows the text.
+TEST(IssueSource, TakesMarginsUpToTheScreenWidth) {
+  for (int margin : {0, 80}) {
+    builder_test::BuildResult r = Build(WithHeader(".margin " + std::to_string(margin) + "\nx\n"));
+    ASSERT_TRUE(r.ok) << margin << ": " << r.Messages();
+    EXPECT_EQ(LeftMargin(BlocksOf(r.image.data())), margin);
+  }
+  for (int margin : {81, 255}) {
+    builder_test::BuildResult r = Build(WithHeader(".margin " + std::to_string(margin) + "\nx\n"));
+    EXPECT_FALSE(r.ok) << margin;
+    EXPECT_EQ(r.Messages(), "test.issue:2: the left margin must be a number from 0 to 80\n") << margin;
+  }
+}
+
 TEST(IssueSource, RejectsAnIssueTooLongForTheTextBlocks) {
   // Literal lines of 252 box characters: 254 stored bytes each, 600 of them.
   std::string body;
