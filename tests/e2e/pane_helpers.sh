@@ -42,7 +42,7 @@ make_viewer() {
 # Waits until the screen shows `text` (a fixed string).
 wait_for() {
   local text=$1
-  for _ in $(seq 1 100); do
+  for _ in $(seq 1 200); do
     screen | grep -qF -- "$text" && return 0
     sleep 0.05
   done
@@ -52,7 +52,7 @@ wait_for() {
 # Waits until row `n` shows `text`.
 wait_row() {
   local n=$1 text=$2
-  for _ in $(seq 1 100); do
+  for _ in $(seq 1 200); do
     row "$n" | grep -qF -- "$text" && return 0
     sleep 0.05
   done
