@@ -127,12 +127,12 @@ void ExtendedKey(LineEdit& e, uint8_t scan) {
   }
 }
 
-bool EndsEdit(uint8_t key, bool extended) {
+}  // namespace
+
+bool EndsLineEdit(uint8_t key, bool extended) {
   if (extended) return key == ScanUp || key == ScanDown;
   return key == KeyEnter || key == KeyEsc;
 }
-
-}  // namespace
 
 void KeyboardStartUp() {
   Keyboard = pc::dos::new_record<KeyboardUnitState>();
@@ -220,7 +220,7 @@ ShortString EditLine(uint8_t column, uint8_t row, uint16_t width, const ShortStr
     } else {
       ExtendedKey(e, key);
     }
-  } while (!EndsEdit(key, extended));
+  } while (!EndsLineEdit(key, extended));
   lastKey = key;
   return e.Text;
 }

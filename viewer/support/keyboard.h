@@ -63,6 +63,9 @@ void EditCursor();
 // "a".."z" upper-cased; every other byte unchanged.
 ShortString ToUpperText(const ShortString& s);
 
+// The keys that end an edit: Enter, Esc, and Up or Down.
+bool EndsLineEdit(uint8_t key, bool extended);
+
 // Edits a line in a field of `width` columns at (column, row); the result is
 // the edited text, `lastKey` the key that ended it (Enter, Esc, or the scan
 // code of Up or Down with KeyWasExtended true). After Esc: the initial text.

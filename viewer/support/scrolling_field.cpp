@@ -74,11 +74,6 @@ void ExtendedKey(ScrollingEdit& e, uint8_t scan) {
   if (e.Position >= ShortString::Cap()) e.Position = ShortString::Cap() - 1;
 }
 
-bool EndsEdit(uint8_t key, bool extended) {
-  if (extended) return key == ScanUp || key == ScanDown;
-  return key == KeyEnter || key == KeyEsc;
-}
-
 }  // namespace
 
 int ScrolledStart(int start, int position, int width) {
@@ -118,7 +113,7 @@ ShortString EditScrollingLine(uint8_t column, uint8_t row, uint8_t width, const 
     else
       ExtendedKey(e, key);
     Show(e);
-  } while (!EndsEdit(key, extended));
+  } while (!EndsLineEdit(key, extended));
   lastKey = key;
   return e.Text;
 }
