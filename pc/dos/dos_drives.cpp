@@ -191,18 +191,52 @@ namespace {
 
 // The entry of `dir` named `name` without regard to case: the exact name
 // when it exists, else the first spelling in byte order (a stable choice).
+// The names in the directory last read, kept while the directory is as it
+// was (its modification time changes with every entry made or removed):
+// a run of lookups in one folder (the swap files' nine names) reads it once.
+struct DirectoryNames {
+  std::string dir;
+  dev_t device = 0;
+  ino_t inode = 0;
+  struct timespec modified = {};
+  std::vector<std::string> names;
+};
+
+bool same_time(const struct timespec& a, const struct timespec& b) {
+  return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+const std::vector<std::string>* names_in(const std::string& dir) {
+  static DirectoryNames cache;
+  const std::string path = dir.empty() ? "." : dir;
+  struct stat st;
+  if (stat(path.c_str(), &st) != 0) return nullptr;
+  if (cache.dir == path && cache.device == st.st_dev && cache.inode == st.st_ino &&
+      same_time(cache.modified, st.st_mtim))
+    return &cache.names;
+  DIR* d = opendir(path.c_str());
+  if (!d) return nullptr;
+  cache = DirectoryNames();
+  while (dirent* e = readdir(d)) cache.names.push_back(e->d_name);
+  closedir(d);
+  cache.dir = path;
+  cache.device = st.st_dev;
+  cache.inode = st.st_ino;
+  cache.modified = st.st_mtim;
+  return &cache.names;
+}
+
 std::string match_entry(const std::string& dir, const std::string& name) {
   struct stat st;
   std::string exact = dir.empty() ? name : (dir == "/" ? "/" + name : dir + "/" + name);
   if (name == "." || name == ".." || lstat(exact.c_str(), &st) == 0) return name;
-  DIR* d = opendir(dir.empty() ? "." : dir.c_str());
-  if (!d) return std::string();
+  const std::vector<std::string>* names = names_in(dir);
+  if (!names) return std::string();
   std::string best;
-  while (dirent* e = readdir(d)) {
-    if (strcasecmp(e->d_name, name.c_str()) != 0) continue;
-    if (best.empty() || std::strcmp(e->d_name, best.c_str()) < 0) best = e->d_name;
+  for (const std::string& entry : *names) {
+    if (strcasecmp(entry.c_str(), name.c_str()) != 0) continue;
+    if (best.empty() || std::strcmp(entry.c_str(), best.c_str()) < 0) best = entry;
   }
-  closedir(d);
   return best;
 }
 
