@@ -86,6 +86,16 @@ int ScreenWriter::changed_cells(const TextPicture& image) {
   return count;
 }
 
+bool ScreenWriter::row_starts_in_pen(int y) const {
+  if (!pen_known_) return false;
+  for (int x = 0; x < kColumns; ++x)
+    if (differs(x, y)) {
+      const Pen& pen = pens_[cell(x, y)[1]];
+      return pen_ == pen || (is_blank(x, y) && pens_look_same_on_blank(pen_, pen));
+    }
+  return false;
+}
+
 bool ScreenWriter::row_matches(int new_row, int shown_row) const {
   for (int x = 0; x < kColumns; ++x)
     if (!shown_matches(x, new_row, shown_row)) return false;
@@ -108,7 +118,16 @@ void ScreenWriter::present(const TextPicture& image, TerminalIo& out) {
     clear_screen(rows, out);
   else if (!apply_hints(rows, out))
     detect_scroll(rows, out);
-  for (int y = 0; y < rows; ++y) draw_row(y, out);
+  // Start with a row whose first change is in the pen the terminal has: a
+  // scroll with a status bar of another colour then switches colours once,
+  // not twice. The order of rows changes nothing on the screen.
+  int start = 0;
+  for (int y = 0; y < rows; ++y)
+    if (row_starts_in_pen(y)) {
+      start = y;
+      break;
+    }
+  for (int i = 0; i < rows; ++i) draw_row((start + i) % rows, out);
   show_cursor(rows, out);
   image_ = nullptr;
 }
@@ -186,9 +205,9 @@ bool ScreenWriter::detect_scroll(int rows, TerminalIo& out) {
   return true;
 }
 
-// The region is rows only and spans the terminal's whole width. The columns
-// beside a centred screen are blank in the terminal's own colours on every
-// row, so they move with the rows unchanged.
+// Rows only, over the terminal's whole width. The columns beside a centred
+// screen are blank in the terminal's own colours on every row, so they move
+// with the rows unchanged.
 void ScreenWriter::scroll(int top, int bottom, int lines, TerminalIo& out) {
   int term_top = origin_.y + top, term_bottom = origin_.y + bottom;
   bool whole_terminal = term_top == 0 && term_bottom == caps_.rows - 1;
@@ -198,23 +217,42 @@ void ScreenWriter::scroll(int top, int bottom, int lines, TerminalIo& out) {
     out.put("\x1b[0m");
     pen_known_ = false;
   }
-  Motion m;
-  if (!whole_terminal) {
-    m.add("\x1b[");
-    m.add_number(term_top + 1);
-    m.add(";");
-    m.add_number(term_bottom + 1);
-    m.add("r");
-  }
-  m.add("\x1b[");
-  m.add_number((lines > 0 ? term_bottom : term_top) + 1);
-  m.add("H");
-  out.put(m.text, m.length);
   int n = std::abs(lines);
-  for (int i = 0; i < n; ++i) out.put(lines > 0 ? "\n" : "\x1bM");
-  if (!whole_terminal) out.put("\x1b[r");
-  cursor_x_ = 0;
-  cursor_y_ = whole_terminal ? (lines > 0 ? term_bottom : term_top) : 0;
+  if (!whole_terminal && caps_.insert_delete_lines) {
+    // Lines deleted at one end of the rows and as many inserted at the
+    // other: shorter than setting a region and putting it back, and the
+    // rows below the bottom come back where they were. Below the last row
+    // of the terminal nothing needs to come back.
+    bool to_terminal_end = term_bottom == caps_.rows - 1;
+    auto lines_at = [&](int row, const char* what) {
+      move_to_line_start(row, out);
+      for (int i = 0; i < n; ++i) out.put(what);
+    };
+    if (lines > 0) {
+      lines_at(term_top, "\x1b[M");
+      if (!to_terminal_end) lines_at(term_bottom - n + 1, "\x1b[L");
+    } else {
+      if (!to_terminal_end) lines_at(term_bottom - n + 1, "\x1b[M");
+      lines_at(term_top, "\x1b[L");
+    }
+  } else {
+    Motion m;
+    if (!whole_terminal) {
+      m.add("\x1b[");
+      m.add_number(term_top + 1);
+      m.add(";");
+      m.add_number(term_bottom + 1);
+      m.add("r");
+    }
+    m.add("\x1b[");
+    m.add_number((lines > 0 ? term_bottom : term_top) + 1);
+    m.add("H");
+    out.put(m.text, m.length);
+    for (int i = 0; i < n; ++i) out.put(lines > 0 ? "\n" : "\x1bM");
+    if (!whole_terminal) out.put("\x1b[r");
+    cursor_x_ = 0;
+    cursor_y_ = whole_terminal ? (lines > 0 ? term_bottom : term_top) : 0;
+  }
 
   // What the terminal now shows: the rows moved, the rows let in erased
   // to the current background (where erasing does that).
@@ -232,7 +270,59 @@ void ScreenWriter::scroll(int top, int bottom, int lines, TerminalIo& out) {
   }
 }
 
+// A row whose cells show another background than the one they are to have
+// (the row a scroll let in, erased in the pen of the row drawn before) may
+// be shorter to erase once to the end of the line in its own background and
+// then write only its text: both ways are drawn and the shorter is sent.
 void ScreenWriter::draw_row(int y, TerminalIo& out) {
+  int first = 0;
+  while (first < kColumns && !differs(first, y)) ++first;
+  if (first == kColumns) return;
+  const Pen& tail_pen = pens_[cell(kColumns - 1, y)[1]];
+  if (!caps_.erase_uses_background || !is_blank(kColumns - 1, y) || !erasable(tail_pen)) {
+    draw_cells(y, out);
+    return;
+  }
+  RowState before = save_row(y);
+  scratch_text_.clear();
+  draw_cells(y, scratch_);
+  scratch_.flush();
+  std::string plain;
+  plain.swap(scratch_text_);
+  RowState after_plain = save_row(y);
+
+  restore_row(y, before);
+  move_to(first, y, scratch_);
+  erase(first, y, kColumns - first, true, tail_pen, scratch_);
+  draw_cells(y, scratch_);
+  scratch_.flush();
+  if (scratch_text_.size() < plain.size()) {
+    out.put(scratch_text_.data(), scratch_text_.size());
+  } else {
+    restore_row(y, after_plain);
+    out.put(plain.data(), plain.size());
+  }
+}
+
+ScreenWriter::RowState ScreenWriter::save_row(int y) const {
+  RowState r;
+  std::memcpy(r.shown, &shown_[y * kColumns], sizeof r.shown);
+  r.pen = pen_;
+  r.pen_known = pen_known_;
+  r.cursor_x = cursor_x_;
+  r.cursor_y = cursor_y_;
+  return r;
+}
+
+void ScreenWriter::restore_row(int y, const RowState& r) {
+  std::memcpy(&shown_[y * kColumns], r.shown, sizeof r.shown);
+  pen_ = r.pen;
+  pen_known_ = r.pen_known;
+  cursor_x_ = r.cursor_x;
+  cursor_y_ = r.cursor_y;
+}
+
+void ScreenWriter::draw_cells(int y, TerminalIo& out) {
   int first = 0;
   while (first < kColumns && !differs(first, y)) ++first;
   if (first == kColumns) return;
@@ -263,7 +353,7 @@ void ScreenWriter::draw_row(int y, TerminalIo& out) {
         ++run;
       if (run >= 10) {  // shorter than erase-and-skip below that
         move_to(x, y, out);
-        erase(x, y, run, false, out);
+        erase(x, y, run, false, pens_[cell(x, y)[1]], out);
         x += run;
         continue;
       }
@@ -271,11 +361,38 @@ void ScreenWriter::draw_row(int y, TerminalIo& out) {
     move_to(x, y, out);
     put_cell(x, y, out);
     ++x;
+    if (caps_.repeat_glyph) x += repeat_cell(x - 1, y, erase_from, out);
   }
   if (erase_from < kColumns) {
     move_to(erase_from, y, out);
-    erase(erase_from, y, kColumns - erase_from, true, out);
+    erase(erase_from, y, kColumns - erase_from, true, pens_[cell(erase_from, y)[1]], out);
   }
+}
+
+// After the cell at `x` was written: the same cell again to its right
+// (a rule, a frame's side, a row of blanks that cannot be erased) goes out
+// as one REP where that is shorter. Returns the cells it wrote.
+int ScreenWriter::repeat_cell(int x, int y, int end, TerminalIo& out) {
+  const uint8_t* c = cell(x, y);
+  bool blank = blank_glyph(c[0]);
+  const Pen& pen = pens_[c[1]];
+  int run = 0;
+  while (x + 1 + run < end) {
+    const uint8_t* next = cell(x + 1 + run, y);
+    bool same = blank ? blank_glyph(next[0]) && pens_look_same_on_blank(pens_[next[1]], pen)
+                      : next[0] == c[0] && pens_[next[1]] == pen;
+    if (!same) break;
+    ++run;
+  }
+  size_t glyph_bytes = blank ? 1 : std::strlen(cp437_utf8(c[0]));
+  Motion m;
+  m.add_csi(run, 'b');
+  if (run < 2 || m.length >= glyph_bytes * static_cast<size_t>(run)) return 0;
+  out.put(m.text, m.length);
+  for (int i = 1; i <= run; ++i) shown_[y * kColumns + x + i] = shown_[y * kColumns + x];
+  int tx = origin_.x + x + run;
+  cursor_x_ = tx + 1 < caps_.columns ? tx + 1 : -1;
+  return run;
 }
 
 // `x`, `y`: a cell of the screen; the cursor is kept in terminal cells.
@@ -341,6 +458,22 @@ void ScreenWriter::move_to(int x, int y, TerminalIo& out) {
   cursor_y_ = ty;
 }
 
+// To the first column of terminal row `ty`.
+void ScreenWriter::move_to_line_start(int ty, TerminalIo& out) {
+  if (cursor_y_ == ty && cursor_x_ == 0) return;
+  if (cursor_y_ == ty)
+    out.put("\r");
+  else if (cursor_y_ >= 0 && ty == cursor_y_ + 1)
+    out.put("\r\n");
+  else {
+    Motion m;
+    m.add_csi(ty + 1, 'H');
+    out.put(m.text, m.length);
+  }
+  cursor_x_ = 0;
+  cursor_y_ = ty;
+}
+
 void ScreenWriter::use_pen(const Pen& pen, bool for_blank, TerminalIo& out) {
   if (pen_known_ && (pen_ == pen || (for_blank && pens_look_same_on_blank(pen_, pen)))) return;
   char sgr[96];
@@ -365,8 +498,8 @@ void ScreenWriter::put_cell(int x, int y, TerminalIo& out) {
   cursor_x_ = tx + 1 < caps_.columns ? tx + 1 : -1;
 }
 
-void ScreenWriter::erase(int x, int y, int count, bool to_end_of_line, TerminalIo& out) {
-  use_pen(pens_[cell(x, y)[1]], true, out);
+void ScreenWriter::erase(int x, int y, int count, bool to_end_of_line, const Pen& pen, TerminalIo& out) {
+  use_pen(pen, true, out);
   if (to_end_of_line && caps_.columns == kColumns) {
     out.put("\x1b[K");
   } else {

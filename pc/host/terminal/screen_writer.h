@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "pc/host/picture.h"
 #include "pc/host/terminal/terminal_colours.h"
@@ -22,6 +23,8 @@ struct TerminalCaps {
   ColourDepth depth = ColourDepth::Basic16;
   bool erase_uses_background = true;  // erased cells take the current background (bce)
   bool scroll_region = true;          // DECSTBM
+  bool insert_delete_lines = false;   // IL and DL
+  bool repeat_glyph = false;           // REP: the last character again, n times
   CursorShapes cursor_shapes = CursorShapes::None;
   int columns = 80, rows = 25;        // the terminal's size
 };
@@ -36,6 +39,8 @@ ScreenOrigin screen_origin(int columns, int rows, int text_rows);
 
 class ScreenWriter {
  public:
+  ScreenWriter() { scratch_.capture_output(&scratch_text_); }
+
   // Forgets what the terminal shows: the next present clears and draws all.
   void reset(const TerminalCaps& caps);
   const TerminalCaps& caps() const { return caps_; }
@@ -70,16 +75,30 @@ class ScreenWriter {
   bool shown_matches(int x, int new_y, int shown_y) const;
   bool differs(int x, int y) const;
   bool row_matches(int new_row, int shown_row) const;
+  bool row_starts_in_pen(int y) const;
   void clear_screen(int rows, TerminalIo& out);
   bool apply_hints(int rows, TerminalIo& out);
   bool detect_scroll(int rows, TerminalIo& out);
   void scroll(int top, int bottom, int lines, TerminalIo& out);
   void draw_row(int y, TerminalIo& out);
+  void draw_cells(int y, TerminalIo& out);
+  int repeat_cell(int x, int y, int end, TerminalIo& out);
   void move_to(int x, int y, TerminalIo& out);
+  void move_to_line_start(int ty, TerminalIo& out);
   void use_pen(const Pen& pen, bool for_blank, TerminalIo& out);
   void put_cell(int x, int y, TerminalIo& out);
-  void erase(int x, int y, int count, bool to_end_of_line, TerminalIo& out);
+  void erase(int x, int y, int count, bool to_end_of_line, const Pen& pen, TerminalIo& out);
   void show_cursor(int rows, TerminalIo& out);
+
+  // What a row's drawing changes, kept to draw it two ways.
+  struct RowState {
+    Shown shown[kColumns];
+    Pen pen;
+    bool pen_known;
+    int cursor_x, cursor_y;
+  };
+  RowState save_row(int y) const;
+  void restore_row(int y, const RowState& r);
 
   TerminalCaps caps_;
   ColourDepth depth_ = ColourDepth::Basic16;
@@ -98,6 +117,9 @@ class ScreenWriter {
   bool cursor_visible_known_ = false, cursor_visible_ = false;
   CursorLook shape_ = CursorLook::Hidden;
   bool shape_known_ = false;
+
+  std::string scratch_text_;  // a row drawn one way, to compare with another
+  TerminalIo scratch_;
 };
 
 }  // namespace pc

@@ -214,6 +214,28 @@ TEST(ScreenWriter, ModelTerminalShowsTheTextMemoryThroughRandomChanges) {
   }
 }
 
+// The same with the terminal's line insert and delete and its REP, in
+// terminals of the screen's size and larger, with and without erasing in
+// the background.
+TEST(ScreenWriter, ModelTerminalShowsTheTextMemoryWithLineInsertAndRepeat) {
+  struct Case {
+    bool lines, repeat, bce;
+    int columns, rows, left, top;
+  };
+  for (Case c : {Case{true, false, true, 80, 25, 0, 0}, Case{false, true, true, 80, 25, 0, 0},
+                 Case{true, true, true, 80, 25, 0, 0}, Case{true, true, false, 80, 25, 0, 0},
+                 Case{true, true, true, 100, 30, 10, 2}, Case{true, true, false, 83, 28, 1, 1}}) {
+    SCOPED_TRACE(std::string(c.lines ? "IL/DL " : "") + (c.repeat ? "REP " : "") + (c.bce ? "bce " : "") +
+                 std::to_string(c.columns) + "x" + std::to_string(c.rows));
+    TerminalCaps caps = caps_of(ColourDepth::Palette256, c.bce, c.columns, c.rows);
+    caps.insert_delete_lines = c.lines;
+    caps.repeat_glyph = c.repeat;
+    Rig rig(caps);
+    rig.left = c.left, rig.top = c.top;
+    random_session(rig, 31);
+  }
+}
+
 // In a larger terminal the screen stands centred (an odd cell to spare goes
 // right or below) and the cells around it stay in the terminal's colours,
 // through scrolls, erases and cursor moves.

@@ -39,6 +39,7 @@ class VtModel {
   void sgr(const std::string& params);
   void erase_cell(int x, int y);
   void scroll_up(), scroll_down();
+  void insert_lines(int n), delete_lines(int n);
 
   int columns_, rows_;
   bool bce_;
@@ -48,6 +49,7 @@ class VtModel {
   bool cursor_visible_ = true;
   std::vector<std::string> errors_;
   std::string pending_;  // an unfinished sequence or UTF-8 character
+  uint32_t last_printed_ = 0;  // what REP repeats, 0: nothing printed just before
 };
 
 }  // namespace pc::test
