@@ -114,10 +114,16 @@ void ScreenWriter::present(const TextPicture& image, TerminalIo& out) {
     pens_blink_ = image.blink;
     pens_mono_ = image.mono_adapter;
   }
+  scrolls_count_ = 0;
   if (need_clear_)
     clear_screen(rows, out);
-  else if (!apply_hints(rows, out))
-    detect_scroll(rows, out);
+  else if (!plan_hints(rows))
+    plan_detected_scroll(rows);
+  if (scrolls_count_ > 0) {
+    draw_rows_beside_scrolls(rows, out);
+    if (scrolls_count_ == 1) take_pen_of_row_let_in(scrolls_[0], out);
+    for (int i = 0; i < scrolls_count_; ++i) scroll(scrolls_[i].top, scrolls_[i].bottom, scrolls_[i].lines, out);
+  }
   // Start with a row whose first change is in the pen the terminal has: a
   // scroll with a status bar of another colour then switches colours once,
   // not twice. The order of rows changes nothing on the screen.
@@ -156,26 +162,47 @@ void ScreenWriter::clear_screen(int rows, TerminalIo& out) {
   need_clear_ = false;
 }
 
-bool ScreenWriter::apply_hints(int rows, TerminalIo& out) {
-  if (image_->hints_overflowed || !caps_.scroll_region) return false;
-  bool applied = false;
+bool ScreenWriter::plan_hints(int rows) {
+  if (image_->hints_overflowed || !can_scroll()) return false;
   for (int i = 0; i < image_->hint_count; ++i) {
     const ScrollHint& h = image_->hints[i];
     int height = h.bottom - h.top + 1;
     int lines = std::abs(static_cast<int>(h.lines));
     if (h.left != 0 || h.right != kColumns - 1 || lines == 0 || h.bottom >= rows || height < 2 || lines >= height)
       continue;
-    scroll(h.top, h.bottom, h.lines, out);
-    applied = true;
+    if (scrolls_count_ == kMaxScrolls) return false;  // more than is worth it: the diff draws them
+    scrolls_[scrolls_count_++] = Scroll{h.top, h.bottom, h.lines};
   }
-  return applied;
+  return scrolls_count_ > 0;
+}
+
+// Rows that no scroll moves, and whose first change is in the pen the
+// terminal has, are drawn before the scroll: the pen can then change once
+// to that of the row let in, which the scroll erases in it.
+void ScreenWriter::draw_rows_beside_scrolls(int rows, TerminalIo& out) {
+  for (int y = 0; y < rows; ++y) {
+    bool moved = false;
+    for (int i = 0; i < scrolls_count_ && !moved; ++i) moved = y >= scrolls_[i].top && y <= scrolls_[i].bottom;
+    if (!moved && row_starts_in_pen(y)) draw_row(y, out);
+  }
+}
+
+// Before a scroll, the pen of the blanks at the end of the row it lets in
+// (where erasing takes the background), so that the row comes in erased in
+// its own colours.
+void ScreenWriter::take_pen_of_row_let_in(const Scroll& s, TerminalIo& out) {
+  if (!caps_.erase_uses_background || caps_.columns > kColumns) return;
+  int y = s.lines > 0 ? s.bottom : s.top;
+  if (!is_blank(kColumns - 1, y)) return;
+  const Pen& pen = pens_[cell(kColumns - 1, y)[1]];
+  if (erasable(pen) && !(pen_known_ && pens_look_same_on_blank(pen_, pen))) use_pen(pen, false, out);
 }
 
 // Finds rows that moved up or down by one since the last present (a page
 // scrolled by moving memory) and scrolls them on the terminal, when that
 // saves redrawing at least a few rows.
-bool ScreenWriter::detect_scroll(int rows, TerminalIo& out) {
-  if (!caps_.scroll_region || rows < 3) return false;
+bool ScreenWriter::plan_detected_scroll(int rows) {
+  if (!can_scroll() || rows < 3) return false;
   bool changed[kMaxRows];
   for (int y = 0; y < rows; ++y) changed[y] = !row_matches(y, y);
   int best_benefit = 0, best_top = 0, best_bottom = 0, best_lines = 0;
@@ -201,7 +228,7 @@ bool ScreenWriter::detect_scroll(int rows, TerminalIo& out) {
     }
   }
   if (best_benefit < 3 || best_top < 0 || best_bottom >= rows) return false;
-  scroll(best_top, best_bottom, best_lines, out);
+  scrolls_[scrolls_count_++] = Scroll{best_top, best_bottom, best_lines};
   return true;
 }
 

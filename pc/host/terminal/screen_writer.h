@@ -77,8 +77,14 @@ class ScreenWriter {
   bool row_matches(int new_row, int shown_row) const;
   bool row_starts_in_pen(int y) const;
   void clear_screen(int rows, TerminalIo& out);
-  bool apply_hints(int rows, TerminalIo& out);
-  bool detect_scroll(int rows, TerminalIo& out);
+  struct Scroll {
+    int top, bottom, lines;
+  };
+  bool can_scroll() const { return caps_.scroll_region || caps_.insert_delete_lines; }
+  bool plan_hints(int rows);
+  bool plan_detected_scroll(int rows);
+  void draw_rows_beside_scrolls(int rows, TerminalIo& out);
+  void take_pen_of_row_let_in(const Scroll& s, TerminalIo& out);
   void scroll(int top, int bottom, int lines, TerminalIo& out);
   void draw_row(int y, TerminalIo& out);
   void draw_cells(int y, TerminalIo& out);
@@ -106,6 +112,9 @@ class ScreenWriter {
   bool need_clear_ = true;
   Shown shown_[kMaxRows * kColumns] = {};
   int shown_rows_ = 0;
+  static constexpr int kMaxScrolls = 8;
+  Scroll scrolls_[kMaxScrolls];  // planned for this present, in order
+  int scrolls_count_ = 0;
 
   const TextPicture* image_ = nullptr;  // during present
   Pen pens_[256];  // the look of each attribute byte
