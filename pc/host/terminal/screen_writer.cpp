@@ -48,9 +48,16 @@ void ScreenWriter::reset(const TerminalCaps& caps) {
   shown_rows_ = 0;
   pens_ready_ = false;
   pen_known_ = false;
+  region_known_ = false;
   cursor_x_ = cursor_y_ = -1;
   cursor_visible_known_ = false;
   shape_known_ = false;
+}
+
+// A line feed at the bottom of the scroll region scrolls; with the region
+// unknown, any row may be that bottom.
+bool ScreenWriter::line_feed_moves_down() const {
+  return region_known_ && cursor_y_ != region_bottom_;
 }
 
 const uint8_t* ScreenWriter::cell(int x, int y) const { return image_->cells + (y * kColumns + x) * 2; }
@@ -69,6 +76,7 @@ bool ScreenWriter::differs(int x, int y) const { return !shown_matches(x, y, y);
 
 void ScreenWriter::lose_pen_and_cursor() {
   pen_known_ = false;
+  region_known_ = false;
   cursor_x_ = cursor_y_ = -1;
   cursor_visible_known_ = false;
   shape_known_ = false;
@@ -150,14 +158,17 @@ void ScreenWriter::clear_screen(int rows, TerminalIo& out) {
     for (int a = 0; a < 256; ++a)
       if (count[a] > count[best]) best = a;
     use_pen(pens_[best], true, out);
-    out.put("\x1b[H\x1b[2J");
+    out.put("\x1b[r\x1b[2J");  // the region reset homes the cursor
     for (int i = 0; i < kMaxRows * kColumns; ++i) shown_[i] = Shown{0x20, true, pen_};
   } else {
-    out.put("\x1b[0m\x1b[H\x1b[2J");
+    out.put("\x1b[0m\x1b[r\x1b[2J");
     pen_known_ = false;
     for (Shown& s : shown_) s.valid = false;
   }
   cursor_x_ = cursor_y_ = 0;
+  region_known_ = true;
+  region_top_ = 0;
+  region_bottom_ = caps_.rows - 1;
   shown_rows_ = rows;
   need_clear_ = false;
 }
@@ -245,11 +256,39 @@ void ScreenWriter::scroll(int top, int bottom, int lines, TerminalIo& out) {
     pen_known_ = false;
   }
   int n = std::abs(lines);
-  if (!whole_terminal && caps_.insert_delete_lines) {
+  if (caps_.scroll_region || whole_terminal) {
+    // The region is left set: the next Down scrolls with one line feed.
+    // Nothing else this writer sends depends on it but line feeds and IL/DL,
+    // and a line feed is not used as a motion at its bottom.
+    if (!region_known_ || region_top_ != term_top || region_bottom_ != term_bottom) {
+      if (whole_terminal) {
+        out.put("\x1b[r");
+      } else {
+        Motion m;
+        m.add("\x1b[");
+        m.add_number(term_top + 1);
+        m.add(";");
+        m.add_number(term_bottom + 1);
+        m.add("r");
+        out.put(m.text, m.length);
+      }
+      region_known_ = true;
+      region_top_ = term_top;
+      region_bottom_ = term_bottom;
+      cursor_x_ = cursor_y_ = 0;  // setting a region homes the cursor
+    }
+    // A line feed keeps the column: stand where the row let in is drawn.
+    int y_in = lines > 0 ? bottom : top;
+    int x = 0;
+    if (pen_known_ && caps_.erase_uses_background && erasable(pen_))
+      while (x < kColumns && is_blank(x, y_in) && pens_look_same_on_blank(pens_[cell(x, y_in)[1]], pen_)) ++x;
+    if (x == kColumns) x = 0;
+    move_to(x, lines > 0 ? bottom : top, out);
+    for (int i = 0; i < n; ++i) out.put(lines > 0 ? "\n" : "\x1bM");
+  } else if (caps_.insert_delete_lines) {
     // Lines deleted at one end of the rows and as many inserted at the
-    // other: shorter than setting a region and putting it back, and the
-    // rows below the bottom come back where they were. Below the last row
-    // of the terminal nothing needs to come back.
+    // other: the rows below the bottom come back where they were. Below the
+    // last row of the terminal nothing needs to come back.
     bool to_terminal_end = term_bottom == caps_.rows - 1;
     auto lines_at = [&](int row, const char* what) {
       move_to_line_start(row, out);
@@ -262,23 +301,6 @@ void ScreenWriter::scroll(int top, int bottom, int lines, TerminalIo& out) {
       if (!to_terminal_end) lines_at(term_bottom - n + 1, "\x1b[M");
       lines_at(term_top, "\x1b[L");
     }
-  } else {
-    Motion m;
-    if (!whole_terminal) {
-      m.add("\x1b[");
-      m.add_number(term_top + 1);
-      m.add(";");
-      m.add_number(term_bottom + 1);
-      m.add("r");
-    }
-    m.add("\x1b[");
-    m.add_number((lines > 0 ? term_bottom : term_top) + 1);
-    m.add("H");
-    out.put(m.text, m.length);
-    for (int i = 0; i < n; ++i) out.put(lines > 0 ? "\n" : "\x1bM");
-    if (!whole_terminal) out.put("\x1b[r");
-    cursor_x_ = 0;
-    cursor_y_ = whole_terminal ? (lines > 0 ? term_bottom : term_top) : 0;
   }
 
   // What the terminal now shows: the rows moved, the rows let in erased
@@ -470,7 +492,7 @@ void ScreenWriter::move_to(int x, int y, TerminalIo& out) {
     if (tx > 0) m.add_csi(tx, 'C');
     consider(m);
   }
-  if (cursor_y_ >= 0 && ty == cursor_y_ + 1) {
+  if (cursor_y_ >= 0 && ty == cursor_y_ + 1 && line_feed_moves_down()) {
     m = Motion();
     if (cursor_x_ == tx) {
       m.add("\n");
@@ -490,7 +512,7 @@ void ScreenWriter::move_to_line_start(int ty, TerminalIo& out) {
   if (cursor_y_ == ty && cursor_x_ == 0) return;
   if (cursor_y_ == ty)
     out.put("\r");
-  else if (cursor_y_ >= 0 && ty == cursor_y_ + 1)
+  else if (cursor_y_ >= 0 && ty == cursor_y_ + 1 && line_feed_moves_down())
     out.put("\r\n");
   else {
     Motion m;

@@ -91,6 +91,7 @@ class ScreenWriter {
   int repeat_cell(int x, int y, int end, TerminalIo& out);
   void move_to(int x, int y, TerminalIo& out);
   void move_to_line_start(int ty, TerminalIo& out);
+  bool line_feed_moves_down() const;
   void use_pen(const Pen& pen, bool for_blank, TerminalIo& out);
   void put_cell(int x, int y, TerminalIo& out);
   void erase(int x, int y, int count, bool to_end_of_line, const Pen& pen, TerminalIo& out);
@@ -123,6 +124,8 @@ class ScreenWriter {
   Pen pen_;
   bool pen_known_ = false;
   int cursor_x_ = -1, cursor_y_ = -1;  // on the terminal; -1: unknown
+  bool region_known_ = false;           // the scroll region, in terminal rows
+  int region_top_ = 0, region_bottom_ = 0;
   bool cursor_visible_known_ = false, cursor_visible_ = false;
   CursorLook shape_ = CursorLook::Hidden;
   bool shape_known_ = false;

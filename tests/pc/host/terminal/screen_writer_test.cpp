@@ -334,14 +334,15 @@ TEST(ScreenWriter, AResizeRepaintsTheScreenCentredAnew) {
     rig.resize(s.columns, s.rows, s.left, s.top);
     rig.present();
     rig.expect_shown("resized to " + std::to_string(s.columns) + "x" + std::to_string(s.rows));
-    // Scrolled after the resize, by hint and found by comparing rows.
+    // Scrolled after the resize, by hint and found by comparing rows: the
+    // first scroll sets the region at the screen's rows, the second keeps it.
+    std::string region = "\x1b[" + std::to_string(s.top + 2) + ";" + std::to_string(s.top + 24) + "r";
     for (bool hinted : {true, false}) {
       rig.move_rows(1, 23, hinted ? 1 : -1, 0x1F, hinted);
       rig.text(0, hinted ? 23 : 1, "the line let in", 0x1E);
       std::string out = rig.present();
       rig.expect_shown("scrolled in " + std::to_string(s.columns) + "x" + std::to_string(s.rows));
-      std::string region = "\x1b[" + std::to_string(s.top + 2) + ";" + std::to_string(s.top + 24) + "r";
-      EXPECT_NE(out.find(region), std::string::npos) << "no scroll region at the screen's rows";
+      EXPECT_EQ(out.find(region) != std::string::npos, hinted) << "the region at the screen's rows, set once";
     }
   }
 }
