@@ -214,20 +214,22 @@ TEST(ScreenWriter, ModelTerminalShowsTheTextMemoryThroughRandomChanges) {
   }
 }
 
-// The same with the terminal's line insert and delete and its REP, in
-// terminals of the screen's size and larger, with and without erasing in
-// the background.
+// The same with the terminal's line insert and delete (used where it has
+// no scroll region) and its REP, in terminals of the screen's size and
+// larger, with and without erasing in the background.
 TEST(ScreenWriter, ModelTerminalShowsTheTextMemoryWithLineInsertAndRepeat) {
   struct Case {
-    bool lines, repeat, bce;
+    bool region, lines, repeat, bce;
     int columns, rows, left, top;
   };
-  for (Case c : {Case{true, false, true, 80, 25, 0, 0}, Case{false, true, true, 80, 25, 0, 0},
-                 Case{true, true, true, 80, 25, 0, 0}, Case{true, true, false, 80, 25, 0, 0},
-                 Case{true, true, true, 100, 30, 10, 2}, Case{true, true, false, 83, 28, 1, 1}}) {
-    SCOPED_TRACE(std::string(c.lines ? "IL/DL " : "") + (c.repeat ? "REP " : "") + (c.bce ? "bce " : "") +
-                 std::to_string(c.columns) + "x" + std::to_string(c.rows));
+  for (Case c : {Case{false, true, false, true, 80, 25, 0, 0}, Case{true, false, true, true, 80, 25, 0, 0},
+                 Case{false, true, true, true, 80, 25, 0, 0}, Case{false, true, true, false, 80, 25, 0, 0},
+                 Case{false, true, true, true, 100, 30, 10, 2}, Case{false, true, true, false, 83, 28, 1, 1},
+                 Case{true, true, true, true, 100, 30, 10, 2}}) {
+    SCOPED_TRACE(std::string(c.region ? "region " : "") + (c.lines ? "IL/DL " : "") + (c.repeat ? "REP " : "") +
+                 (c.bce ? "bce " : "") + std::to_string(c.columns) + "x" + std::to_string(c.rows));
     TerminalCaps caps = caps_of(ColourDepth::Palette256, c.bce, c.columns, c.rows);
+    caps.scroll_region = c.region;
     caps.insert_delete_lines = c.lines;
     caps.repeat_glyph = c.repeat;
     Rig rig(caps);
@@ -294,6 +296,93 @@ TEST(ScreenWriter, OneLineScrollGoesOutAsAScrollRegion) {
     rig.expect_shown("after the scroll");
     EXPECT_NE(out.find("\x1b[2;24r"), std::string::npos) << "no scroll region";
     EXPECT_LT(out.size(), 160u);
+  }
+}
+
+// A page as the viewer shows it: a title bar, text at a margin, a status
+// bar in other colours whose line number changes with every line.
+void fill_viewer_page(Rig& rig, int top_line) {
+  rig.fill(0, 0, 80, 1, ' ', 0x70);
+  rig.text(1, 0, "VELLUM 1", 0x70);
+  for (int y = 1; y < 24; ++y) {
+    rig.fill(0, y, 80, 1, ' ', 0x1F);
+    int n = top_line + y;
+    if (n % 4 == 0) continue;  // an empty line now and then
+    char line[96];
+    std::snprintf(line, sizeof line, "Line %d: the palette of the VGA holds 256 colours", n);
+    rig.text(8 + n % 3 * 4, y, line, 0x1F);
+  }
+  rig.fill(0, 24, 80, 1, ' ', 0x30);
+  char status[32];
+  std::snprintf(status, sizeof status, " L: %4d", top_line + 23);
+  rig.text(0, 24, status, 0x30);
+}
+
+// How many control sequences ending in `final` the output holds.
+int csi_count(const std::string& out, char final) {
+  int count = 0;
+  for (size_t at = out.find("\x1b["); at != std::string::npos; at = out.find("\x1b[", at + 1)) {
+    size_t end = out.find_first_not_of("0123456789;", at + 2);
+    if (end != std::string::npos && out[end] == final) ++count;
+  }
+  return count;
+}
+
+// Line by line down and back up with a status bar of another colour: the
+// colours change once a line, the row let in is not erased a second time,
+// the region is set once, and the cursor is never moved where it already is.
+TEST(ScreenWriter, ALineDownChangesColoursOnceAndKeepsTheRegion) {
+  for (bool region : {true, false}) {
+    SCOPED_TRACE(region ? "scroll region" : "line insert and delete");
+    TerminalCaps caps = caps_of(ColourDepth::Palette256);
+    caps.scroll_region = region;
+    caps.insert_delete_lines = true;
+    Rig rig(caps);
+    rig.cursor = CursorLook::Hidden;
+    fill_viewer_page(rig, 0);
+    rig.present();
+    int top = 0;
+    for (int step = 0; step < 12; ++step) {
+      int lines = step < 8 ? 1 : -1;
+      top += lines;
+      rig.move_rows(1, 23, lines, 0x1F, true);
+      fill_viewer_page(rig, top);
+      std::string out = rig.present();
+      rig.expect_shown("step " + std::to_string(step));
+      if (step == 0 || step == 8) continue;  // the first of each way may set things up
+      EXPECT_EQ(csi_count(out, 'm'), 1) << step << ": " << testing::PrintToString(out);
+      EXPECT_EQ(csi_count(out, 'X') + csi_count(out, 'K'), 0) << step << ": " << testing::PrintToString(out);
+      EXPECT_EQ(csi_count(out, 'r'), 0) << step << ": " << testing::PrintToString(out);
+      EXPECT_LT(out.size(), region ? 100u : 110u) << step << ": " << testing::PrintToString(out);
+    }
+  }
+}
+
+// A rule or a frame's side goes out as one character and REP where the
+// terminal has it, and as characters where it has not.
+TEST(ScreenWriter, ARunOfOneGlyphIsRepeatedWhereTheTerminalCan) {
+  for (bool repeat : {true, false}) {
+    TerminalCaps caps = caps_of(ColourDepth::Palette256);
+    caps.repeat_glyph = repeat;
+    Rig rig(caps);
+    rig.present();
+    rig.fill(8, 5, 64, 1, 0xC4, 0x1F);  // a rule of 64 box lines, 3 bytes each in UTF-8
+    rig.fill(0, 6, 80, 1, 0xB0, 0x4E);  // shade to the last column
+    rig.fill(10, 7, 30, 1, ' ', 0x70 | 0x80);  // blinking blanks: not erasable
+    rig.blink = true;
+    std::string out = rig.present();
+    rig.expect_shown(repeat ? "with REP" : "without");
+    EXPECT_EQ(out.find("\x1b[63b") != std::string::npos, repeat) << testing::PrintToString(out);
+    EXPECT_EQ(out.find("\x1b[79b") != std::string::npos, repeat) << testing::PrintToString(out);
+    if (repeat) {
+      EXPECT_LT(out.size(), 120u);
+    }
+    // Written over again after the REP at the last column: the cursor is
+    // where the writer thinks.
+    rig.text(79, 6, "x", 0x4E);
+    rig.text(0, 6, "y", 0x4E);
+    rig.present();
+    rig.expect_shown("after the last column");
   }
 }
 
