@@ -94,14 +94,16 @@ int ScreenWriter::changed_cells(const TextPicture& image) {
   return count;
 }
 
-bool ScreenWriter::row_starts_in_pen(int y) const {
-  if (!pen_known_) return false;
-  for (int x = 0; x < kColumns; ++x)
-    if (differs(x, y)) {
-      const Pen& pen = pens_[cell(x, y)[1]];
-      return pen_ == pen || (is_blank(x, y) && pens_look_same_on_blank(pen_, pen));
-    }
-  return false;
+int ScreenWriter::first_change(int y) const {
+  int x = 0;
+  while (x < kColumns && !differs(x, y)) ++x;
+  return x;
+}
+
+bool ScreenWriter::row_starts_in_pen(int y, int first) const {
+  if (!pen_known_ || first == kColumns) return false;
+  const Pen& pen = pens_[cell(first, y)[1]];
+  return pen_ == pen || (is_blank(first, y) && pens_look_same_on_blank(pen_, pen));
 }
 
 bool ScreenWriter::row_matches(int new_row, int shown_row) const {
@@ -135,13 +137,15 @@ void ScreenWriter::present(const TextPicture& image, TerminalIo& out) {
   // Start with a row whose first change is in the pen the terminal has: a
   // scroll with a status bar of another colour then switches colours once,
   // not twice. The order of rows changes nothing on the screen.
+  int first[kMaxRows];
+  for (int y = 0; y < rows; ++y) first[y] = first_change(y);
   int start = 0;
   for (int y = 0; y < rows; ++y)
-    if (row_starts_in_pen(y)) {
+    if (row_starts_in_pen(y, first[y])) {
       start = y;
       break;
     }
-  for (int i = 0; i < rows; ++i) draw_row((start + i) % rows, out);
+  for (int i = 0; i < rows; ++i) draw_row((start + i) % rows, first[(start + i) % rows], out);
   show_cursor(rows, out);
   image_ = nullptr;
 }
@@ -194,7 +198,9 @@ void ScreenWriter::draw_rows_beside_scrolls(int rows, TerminalIo& out) {
   for (int y = 0; y < rows; ++y) {
     bool moved = false;
     for (int i = 0; i < scrolls_count_ && !moved; ++i) moved = y >= scrolls_[i].top && y <= scrolls_[i].bottom;
-    if (!moved && row_starts_in_pen(y)) draw_row(y, out);
+    if (moved) continue;
+    int first = first_change(y);
+    if (row_starts_in_pen(y, first)) draw_row(y, first, out);
   }
 }
 
@@ -323,18 +329,26 @@ void ScreenWriter::scroll(int top, int bottom, int lines, TerminalIo& out) {
 // (the row a scroll let in, erased in the pen of the row drawn before) may
 // be shorter to erase once to the end of the line in its own background and
 // then write only its text: both ways are drawn and the shorter is sent.
-void ScreenWriter::draw_row(int y, TerminalIo& out) {
-  int first = 0;
-  while (first < kColumns && !differs(first, y)) ++first;
+void ScreenWriter::draw_row(int y, int first, TerminalIo& out) {
   if (first == kColumns) return;
   const Pen& tail_pen = pens_[cell(kColumns - 1, y)[1]];
-  if (!caps_.erase_uses_background || !is_blank(kColumns - 1, y) || !erasable(tail_pen)) {
-    draw_cells(y, out);
+  // Worth a try only where many blanks show as blanks of another look, as
+  // the last one does.
+  int wrong_blanks = 0;
+  if (caps_.erase_uses_background && is_blank(kColumns - 1, y) && erasable(tail_pen) &&
+      shown_[y * kColumns + kColumns - 1].glyph == 0x20 && differs(kColumns - 1, y))
+    for (int x = first; x < kColumns; ++x) {
+      const Shown& shown = shown_[y * kColumns + x];
+      wrong_blanks += shown.glyph == 0x20 && is_blank(x, y) && differs(x, y) &&
+                      pens_look_same_on_blank(pens_[cell(x, y)[1]], tail_pen);
+    }
+  if (wrong_blanks < 8) {
+    draw_cells(y, first, out);
     return;
   }
   RowState before = save_row(y);
   scratch_text_.clear();
-  draw_cells(y, scratch_);
+  draw_cells(y, first, scratch_);
   scratch_.flush();
   std::string plain;
   plain.swap(scratch_text_);
@@ -343,7 +357,7 @@ void ScreenWriter::draw_row(int y, TerminalIo& out) {
   restore_row(y, before);
   move_to(first, y, scratch_);
   erase(first, y, kColumns - first, true, tail_pen, scratch_);
-  draw_cells(y, scratch_);
+  draw_cells(y, first_change(y), scratch_);
   scratch_.flush();
   if (scratch_text_.size() < plain.size()) {
     out.put(scratch_text_.data(), scratch_text_.size());
@@ -371,9 +385,7 @@ void ScreenWriter::restore_row(int y, const RowState& r) {
   cursor_y_ = r.cursor_y;
 }
 
-void ScreenWriter::draw_cells(int y, TerminalIo& out) {
-  int first = 0;
-  while (first < kColumns && !differs(first, y)) ++first;
+void ScreenWriter::draw_cells(int y, int first, TerminalIo& out) {
   if (first == kColumns) return;
 
   // The blanks at the end of the row that look alike: one erase to the end
@@ -410,7 +422,10 @@ void ScreenWriter::draw_cells(int y, TerminalIo& out) {
     move_to(x, y, out);
     put_cell(x, y, out);
     ++x;
-    if (caps_.repeat_glyph) x += repeat_cell(x - 1, y, erase_from, out);
+    if (caps_.repeat_glyph && x + 1 < erase_from) {
+      uint8_t a = cell(x - 1, y)[0], b = cell(x, y)[0];
+      if (a == b || (blank_glyph(a) && blank_glyph(b))) x += repeat_cell(x - 1, y, erase_from, out);
+    }
   }
   if (erase_from < kColumns) {
     move_to(erase_from, y, out);
@@ -433,10 +448,12 @@ int ScreenWriter::repeat_cell(int x, int y, int end, TerminalIo& out) {
     if (!same) break;
     ++run;
   }
+  if (run < 2) return 0;
   size_t glyph_bytes = blank ? 1 : std::strlen(cp437_utf8(c[0]));
+  size_t rep_bytes = run < 10 ? 4 : 5;  // ESC [ n b; a row has fewer than 100 cells
+  if (rep_bytes >= glyph_bytes * static_cast<size_t>(run)) return 0;
   Motion m;
   m.add_csi(run, 'b');
-  if (run < 2 || m.length >= glyph_bytes * static_cast<size_t>(run)) return 0;
   out.put(m.text, m.length);
   for (int i = 1; i <= run; ++i) shown_[y * kColumns + x + i] = shown_[y * kColumns + x];
   int tx = origin_.x + x + run;

@@ -75,7 +75,8 @@ class ScreenWriter {
   bool shown_matches(int x, int new_y, int shown_y) const;
   bool differs(int x, int y) const;
   bool row_matches(int new_row, int shown_row) const;
-  bool row_starts_in_pen(int y) const;
+  int first_change(int y) const;  // the first column that differs, kColumns: none
+  bool row_starts_in_pen(int y, int first) const;
   void clear_screen(int rows, TerminalIo& out);
   struct Scroll {
     int top, bottom, lines;
@@ -86,8 +87,8 @@ class ScreenWriter {
   void draw_rows_beside_scrolls(int rows, TerminalIo& out);
   void take_pen_of_row_let_in(const Scroll& s, TerminalIo& out);
   void scroll(int top, int bottom, int lines, TerminalIo& out);
-  void draw_row(int y, TerminalIo& out);
-  void draw_cells(int y, TerminalIo& out);
+  void draw_row(int y, int first, TerminalIo& out);
+  void draw_cells(int y, int first, TerminalIo& out);
   int repeat_cell(int x, int y, int end, TerminalIo& out);
   void move_to(int x, int y, TerminalIo& out);
   void move_to_line_start(int ty, TerminalIo& out);
