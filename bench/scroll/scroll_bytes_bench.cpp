@@ -1,8 +1,9 @@
 // Bytes a reader's terminal takes per key while scrolling through the whole
 // issue: the real viewer beside less paging the same issue saved as text,
 // both in a pseudo terminal of 80 x 25 with TERM=xterm-256color, in the same
-// run. Every line of the issue is passed with Down (less: j), then every
-// page with PgDn (less: space). The bytes of one key are those read until
+// run. Every line of the issue is passed with Down (less: j) and as many
+// times Up (less: k) back to the top, then every page with PgDn (less:
+// space). The bytes of one key are those read until
 // the program falls quiet. The end is reached with the key that brings
 // less's "(END)"; for the viewer, a key that brings nothing (or a bell)
 // finds it there.
@@ -95,10 +96,17 @@ struct Session {
     }
     return counts;
   }
+
+  // Presses `bytes` `times` times; the bytes of each press.
+  std::vector<long> presses(const char* bytes, size_t times) {
+    std::vector<long> counts;
+    for (size_t i = 0; i < times; ++i) counts.push_back(key(bytes));
+    return counts;
+  }
 };
 
 struct Figures {
-  std::vector<long> down, pgdn;
+  std::vector<long> down, up, pgdn;
 };
 
 double median(std::vector<long> v) {
@@ -133,6 +141,7 @@ bool run_viewer(Figures& f) {
   s.key("\r");
   s.drain(200, 200);
   f.down = s.until_end("\x1b[B");
+  f.up = s.presses("\x1b[A", f.down.size());
   s.key("\x1b[H");
   s.drain(200, 200);
   f.pgdn = s.until_end("\x1b[6~");
@@ -144,6 +153,7 @@ bool run_less(const std::string& text, Figures& f) {
   if (!s.start({"/usr/bin/less", text})) return false;
   if (s.drain(3000, 200) == 0) return false;
   f.down = s.until_end("j", "(END)");
+  f.up = s.presses("k", f.down.size());
   s.key("g");
   s.drain(200, 200);
   f.pgdn = s.until_end(" ", "(END)");
@@ -201,6 +211,8 @@ int main(int argc, char** argv) {
       median(first(less.down, kFirstPages)), "%.1f");
   row("bytes per Down, mean", mean(viewer.down), mean(less.down), "%.1f");
   row("Downs above 120 bytes, %", share_above(viewer.down, 120), share_above(less.down, 120), "%.1f");
+  row("bytes per Up, median", median(viewer.up), median(less.up), "%.1f");
+  row("Ups above 120 bytes, %", share_above(viewer.up, 120), share_above(less.up, 120), "%.1f");
   row("bytes per PgDn, median", median(viewer.pgdn), median(less.pgdn), "%.0f");
   row("bytes per PgDn, mean", mean(viewer.pgdn), mean(less.pgdn), "%.0f");
   return 0;
