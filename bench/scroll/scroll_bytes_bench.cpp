@@ -8,6 +8,9 @@
 // less's "(END)"; for the viewer, a key that brings nothing (or a bell)
 // finds it there.
 //
+// The same for a fixture with a highlight on every line, built into a viewer
+// of its own by the issue builder.
+//
 // Usage: scroll_bytes_bench [quiet_ms]  (default 5; raise it on a busy machine)
 #include <fcntl.h>
 #include <poll.h>
@@ -132,11 +135,12 @@ std::vector<long> first(const std::vector<long>& v, size_t n) {
   return std::vector<long>(v.begin(), v.begin() + static_cast<long>(std::min(n, v.size())));
 }
 
-// The viewer opens on its menu; Enter opens the first section at the top of
-// the issue, whose pages run on to its end.
-bool run_viewer(Figures& f) {
+// The viewer opens on its menu, or, with no sections, on the page; Enter
+// opens the first section at the top of the issue, whose pages run on to
+// its end.
+bool run_viewer(const std::string& viewer, Figures& f) {
   Session s;
-  if (!s.start({VELLUM_VIEWER})) return false;
+  if (!s.start({viewer})) return false;
   if (s.drain(3000, 200) == 0) return false;
   s.key("\r");
   s.drain(200, 200);
@@ -160,24 +164,67 @@ bool run_less(const std::string& text, Figures& f) {
   return true;
 }
 
-// The viewer writes the issue as text when its output is not a terminal.
-std::string save_issue_text() {
-  char path[] = "/tmp/vellum-scroll-XXXXXX";
-  int fd = mkstemp(path);
-  if (fd < 0) return "";
+bool run_to_end(const std::vector<std::string>& argv, int out_fd) {
   pid_t pid = fork();
   if (pid == 0) {
-    dup2(fd, 1);
-    execl(VELLUM_VIEWER, VELLUM_VIEWER, static_cast<char*>(nullptr));
+    if (out_fd >= 0) dup2(out_fd, 1);
+    std::vector<char*> args;
+    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    execv(args[0], args.data());
     _exit(127);
   }
-  close(fd);
   int status = 0;
-  if (pid < 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-    unlink(path);
-    return "";
+  return pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// A directory of its own for the saved texts and the fixture's viewer.
+struct WorkDir {
+  std::string path;
+  WorkDir() {
+    char name[] = "/tmp/vellum-scroll-XXXXXX";
+    if (mkdtemp(name)) path = name;
   }
-  return path;
+  ~WorkDir() {
+    if (path.empty()) return;
+    for (const char* f : {"/issue.txt", "/fixture.issue", "/fixture", "/fixture.txt"})
+      unlink((path + f).c_str());
+    rmdir(path.c_str());
+  }
+};
+
+// The viewer writes the issue as text when its output is not a terminal.
+bool save_text(const std::string& viewer, const std::string& path) {
+  int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  if (fd < 0) return false;
+  bool ok = run_to_end({viewer}, fd);
+  close(fd);
+  return ok;
+}
+
+// An article with a highlight on every line, built into a viewer of its own.
+bool build_fixture(const std::string& source, const std::string& viewer) {
+  std::string s = ".title Highlights on every line\n.margin 8\n.colours 0\n.output both\n";
+  const char* lines[] = {
+      "The palette holds 256 colours, and \\2every one\\0 can be changed",
+      "while the picture is \\1on the screen\\0: that makes a ramp turn",
+      "\tcost nothing but \\2the time\\0 to write 768 bytes into the DAC",
+  };
+  // The lines run on across the parts, so that no page is the one before
+  // it moved by a line.
+  for (int part = 1, n = 0; part <= 30; ++part) {
+    s += "\\1Part " + std::to_string(part) + ": the colour registers and the retrace\\0\n";
+    for (int i = 0; i < 20; ++i, ++n) s += std::string(lines[n % 3]) + " (" + std::to_string(n) + ").\n";
+    s += "\n";
+  }
+  int fd = open(source.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  if (fd < 0) return false;
+  bool written = write(fd, s.data(), s.size()) == static_cast<ssize_t>(s.size());
+  close(fd);
+  int quiet = open("/dev/null", O_WRONLY);
+  bool built = written && run_to_end({VELLUM_BUILDER, source, "-o", viewer}, quiet);
+  close(quiet);
+  return built;
 }
 
 void row(const char* figure, double viewer, double less, const char* format) {
@@ -187,33 +234,40 @@ void row(const char* figure, double viewer, double less, const char* format) {
   std::printf("%-44s %9s %9s %7.2fx\n", figure, a, b, less > 0 ? viewer / less : 0.0);
 }
 
+bool measure(const char* title, const std::string& viewer, const std::string& text) {
+  Figures v, l;
+  if (!save_text(viewer, text) || !run_viewer(viewer, v) || !run_less(text, l) || v.down.empty() || l.down.empty()) {
+    std::fprintf(stderr, "scroll_bytes_bench: %s: a program did not start or scroll (is less installed?)\n", title);
+    return false;
+  }
+  const size_t kFirstPages = 46;  // two pages of 23 lines
+  std::printf("%-44s %9s %9s %8s\n", title, "vellum", "less", "ratio");
+  row("Downs to the end", static_cast<double>(v.down.size()), static_cast<double>(l.down.size()), "%.0f");
+  row("bytes per Down, median", median(v.down), median(l.down), "%.1f");
+  row("bytes per Down, median of the first 2 pages", median(first(v.down, kFirstPages)),
+      median(first(l.down, kFirstPages)), "%.1f");
+  row("bytes per Down, mean", mean(v.down), mean(l.down), "%.1f");
+  row("Downs above 120 bytes, %", share_above(v.down, 120), share_above(l.down, 120), "%.1f");
+  row("bytes per Up, median", median(v.up), median(l.up), "%.1f");
+  row("Ups above 120 bytes, %", share_above(v.up, 120), share_above(l.up, 120), "%.1f");
+  row("bytes per PgDn, median", median(v.pgdn), median(l.pgdn), "%.0f");
+  row("bytes per PgDn, mean", mean(v.pgdn), mean(l.pgdn), "%.0f");
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc > 1) quiet_ms = std::max(1, std::atoi(argv[1]));
-  std::string text = save_issue_text();
-  if (text.empty()) {
-    std::fprintf(stderr, "scroll_bytes_bench: the viewer did not write the issue as text\n");
+  WorkDir dir;
+  if (dir.path.empty()) return 1;
+  std::printf("80x25, TERM=xterm-256color\n");
+  bool ok = measure("the project's issue", VELLUM_VIEWER, dir.path + "/issue.txt");
+  std::printf("\n");
+  if (!build_fixture(dir.path + "/fixture.issue", dir.path + "/fixture")) {
+    std::fprintf(stderr, "scroll_bytes_bench: the fixture's viewer could not be built\n");
     return 1;
   }
-  Figures viewer, less;
-  bool ok = run_viewer(viewer) && run_less(text, less);
-  unlink(text.c_str());
-  if (!ok || viewer.down.empty() || less.down.empty()) {
-    std::fprintf(stderr, "scroll_bytes_bench: a program did not start or scroll (is less installed?)\n");
-    return 1;
-  }
-  const size_t kFirstPages = 46;  // two pages of 23 lines
-  std::printf("%-44s %9s %9s %8s\n", "figure (80x25, xterm-256color)", "vellum", "less", "ratio");
-  row("Downs through the issue", static_cast<double>(viewer.down.size()), static_cast<double>(less.down.size()), "%.0f");
-  row("bytes per Down, median", median(viewer.down), median(less.down), "%.1f");
-  row("bytes per Down, median of the first 2 pages", median(first(viewer.down, kFirstPages)),
-      median(first(less.down, kFirstPages)), "%.1f");
-  row("bytes per Down, mean", mean(viewer.down), mean(less.down), "%.1f");
-  row("Downs above 120 bytes, %", share_above(viewer.down, 120), share_above(less.down, 120), "%.1f");
-  row("bytes per Up, median", median(viewer.up), median(less.up), "%.1f");
-  row("Ups above 120 bytes, %", share_above(viewer.up, 120), share_above(less.up, 120), "%.1f");
-  row("bytes per PgDn, median", median(viewer.pgdn), median(less.pgdn), "%.0f");
-  row("bytes per PgDn, mean", mean(viewer.pgdn), mean(less.pgdn), "%.0f");
-  return 0;
+  ok = measure("a highlight on every line", dir.path + "/fixture", dir.path + "/fixture.txt") && ok;
+  return ok ? 0 : 1;
 }
