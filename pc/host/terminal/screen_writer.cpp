@@ -48,10 +48,17 @@ void ScreenWriter::reset(const TerminalCaps& caps) {
   shown_rows_ = 0;
   pens_ready_ = false;
   pen_known_ = false;
-  region_known_ = false;
+  forget_region();
   cursor_x_ = cursor_y_ = -1;
   cursor_visible_known_ = false;
   shape_known_ = false;
+}
+
+// Someone else may have set a region; a terminal without them has none.
+void ScreenWriter::forget_region() {
+  region_known_ = !caps_.scroll_region;
+  region_top_ = 0;
+  region_bottom_ = caps_.rows - 1;
 }
 
 // A line feed at the bottom of the scroll region scrolls; with the region
@@ -76,7 +83,7 @@ bool ScreenWriter::differs(int x, int y) const { return !shown_matches(x, y, y);
 
 void ScreenWriter::lose_pen_and_cursor() {
   pen_known_ = false;
-  region_known_ = false;
+  forget_region();
   cursor_x_ = cursor_y_ = -1;
   cursor_visible_known_ = false;
   shape_known_ = false;
@@ -162,10 +169,10 @@ void ScreenWriter::clear_screen(int rows, TerminalIo& out) {
     for (int a = 0; a < 256; ++a)
       if (count[a] > count[best]) best = a;
     use_pen(pens_[best], true, out);
-    out.put("\x1b[r\x1b[2J");  // the region reset homes the cursor
+    out.put(caps_.scroll_region ? "\x1b[r\x1b[2J" : "\x1b[H\x1b[2J");  // the region reset homes the cursor
     for (int i = 0; i < kMaxRows * kColumns; ++i) shown_[i] = Shown{0x20, true, pen_};
   } else {
-    out.put("\x1b[0m\x1b[r\x1b[2J");
+    out.put(caps_.scroll_region ? "\x1b[0m\x1b[r\x1b[2J" : "\x1b[0m\x1b[H\x1b[2J");
     pen_known_ = false;
     for (Shown& s : shown_) s.valid = false;
   }
@@ -266,7 +273,7 @@ void ScreenWriter::scroll(int top, int bottom, int lines, TerminalIo& out) {
     // The region is left set: the next Down scrolls with one line feed.
     // Nothing else this writer sends depends on it but line feeds and IL/DL,
     // and a line feed is not used as a motion at its bottom.
-    if (!region_known_ || region_top_ != term_top || region_bottom_ != term_bottom) {
+    if (!region_known_ || region_top_ != term_top || region_bottom_ != term_bottom) {  // never without regions
       if (whole_terminal) {
         out.put("\x1b[r");
       } else {

@@ -93,6 +93,7 @@ class ScreenWriter {
   void move_to(int x, int y, TerminalIo& out);
   void move_to_line_start(int ty, TerminalIo& out);
   bool line_feed_moves_down() const;
+  void forget_region();
   void use_pen(const Pen& pen, bool for_blank, TerminalIo& out);
   void put_cell(int x, int y, TerminalIo& out);
   void erase(int x, int y, int count, bool to_end_of_line, const Pen& pen, TerminalIo& out);

@@ -59,6 +59,7 @@ struct Rig {
 
   explicit Rig(TerminalCaps c, int text_rows = 25)
       : caps(c), vt(c.columns, c.rows, c.erase_uses_background), rows(text_rows) {
+    if (!caps.scroll_region) vt.refuse_regions();
     writer.reset(caps);
     io.capture_output(&sent);
     fill(0, 0, 80, rows, ' ', 0x07);
@@ -70,6 +71,7 @@ struct Rig {
     caps.columns = columns, caps.rows = term_rows;
     left = new_left, top = new_top;
     vt = VtModel(columns, term_rows, caps.erase_uses_background);
+    if (!caps.scroll_region) vt.refuse_regions();
     std::string junk = "\x1b[41m";
     for (int y = 0; y < term_rows; ++y) junk += "\x1b[" + std::to_string(y + 1) + "H" + std::string(columns, '#');
     vt.feed(junk + "\x1b[0m");
@@ -225,7 +227,7 @@ TEST(ScreenWriter, ModelTerminalShowsTheTextMemoryWithLineInsertAndRepeat) {
   for (Case c : {Case{false, true, false, true, 80, 25, 0, 0}, Case{true, false, true, true, 80, 25, 0, 0},
                  Case{false, true, true, true, 80, 25, 0, 0}, Case{false, true, true, false, 80, 25, 0, 0},
                  Case{false, true, true, true, 100, 30, 10, 2}, Case{false, true, true, false, 83, 28, 1, 1},
-                 Case{true, true, true, true, 100, 30, 10, 2}}) {
+                 Case{true, true, true, true, 100, 30, 10, 2}, Case{false, false, true, true, 80, 25, 0, 0}}) {
     SCOPED_TRACE(std::string(c.region ? "region " : "") + (c.lines ? "IL/DL " : "") + (c.repeat ? "REP " : "") +
                  (c.bce ? "bce " : "") + std::to_string(c.columns) + "x" + std::to_string(c.rows));
     TerminalCaps caps = caps_of(ColourDepth::Palette256, c.bce, c.columns, c.rows);

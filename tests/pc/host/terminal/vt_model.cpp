@@ -159,6 +159,7 @@ void VtModel::csi(const std::string& params, char final) {
         for (int x = 0; x < columns_; ++x) erase_cell(x, y);
       break;
     case 'r':
+      if (!regions_) errors_.push_back("a scroll region set on a terminal without them");
       top_ = arg(0, 1) - 1;
       bottom_ = arg(1, rows_) - 1;
       x_ = y_ = 0;

@@ -24,6 +24,8 @@ struct VtCell {
 class VtModel {
  public:
   VtModel(int columns, int rows, bool erase_uses_background);
+  // A terminal that has no scroll region: setting one is an error.
+  void refuse_regions() { regions_ = false; }
   void feed(const std::string& bytes);
   void feed(const char* bytes, size_t length) { feed(std::string(bytes, length)); }
 
@@ -43,6 +45,7 @@ class VtModel {
 
   int columns_, rows_;
   bool bce_;
+  bool regions_ = true;
   std::vector<VtCell> cells_;
   int x_ = 0, y_ = 0, top_ = 0, bottom_;
   VtLook pen_;
