@@ -47,6 +47,7 @@ struct Session {
       unsetenv("LESSOPEN");
       unsetenv("LESSCLOSE");
       setenv("LESSHISTFILE", "-", 1);  // and no history file left behind
+      unsetenv("TMUX");  // the same figures wherever the bench runs
       std::vector<char*> args;
       for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
       args.push_back(nullptr);

@@ -429,7 +429,7 @@ void ScreenWriter::draw_cells(int y, int first, TerminalIo& out) {
     move_to(x, y, out);
     put_cell(x, y, out);
     ++x;
-    if (caps_.repeat_glyph && x + 1 < erase_from) {
+    if (caps_.repeats != Repeats::None && x + 1 < erase_from) {
       uint8_t a = cell(x - 1, y)[0], b = cell(x, y)[0];
       if (a == b || (blank_glyph(a) && blank_glyph(b))) x += repeat_cell(x - 1, y, erase_from, out);
     }
@@ -455,7 +455,7 @@ int ScreenWriter::repeat_cell(int x, int y, int end, TerminalIo& out) {
     if (!same) break;
     ++run;
   }
-  if (run < 2) return 0;
+  if (run < 2 || (caps_.repeats == Repeats::Ascii && !blank && (c[0] < 0x21 || c[0] > 0x7E))) return 0;
   size_t glyph_bytes = blank ? 1 : std::strlen(cp437_utf8(c[0]));
   size_t rep_bytes = run < 10 ? 4 : 5;  // ESC [ n b; a row has fewer than 100 cells
   if (rep_bytes >= glyph_bytes * static_cast<size_t>(run)) return 0;

@@ -1,10 +1,12 @@
 // Brings the terminal from what it shows to what the text memory holds,
 // sending as few bytes as it can: a cell diff, SGR changes only where the
-// look changes, the shortest cursor motion, erase for runs of blanks, and
-// scroll-region scrolls for rows that moved by one. It remembers what the
-// terminal shows, so a present with no change sends nothing. In a larger
-// terminal the screen stands centred, the cells around it left erased in
-// the terminal's own colours.
+// look changes, the shortest cursor motion, erase for runs of blanks, REP
+// for runs of one character where the terminal repeats it, and scrolls for
+// rows that moved by one (a scroll region left set between presents, or
+// line delete and insert). It remembers what the terminal shows, so a
+// present with no change sends nothing. In a larger terminal the screen
+// stands centred, the cells around it left erased in the terminal's own
+// colours.
 #pragma once
 
 #include <cstdint>
@@ -18,13 +20,16 @@ namespace pc {
 
 enum class CursorShapes { None, Decscusr, LinuxConsole };
 
+// Which characters the terminal's REP repeats.
+enum class Repeats { None, Ascii, Any };
+
 // What the terminal can do, as terminfo (and the environment) tell.
 struct TerminalCaps {
   ColourDepth depth = ColourDepth::Basic16;
   bool erase_uses_background = true;  // erased cells take the current background (bce)
   bool scroll_region = true;          // DECSTBM
   bool insert_delete_lines = false;   // IL and DL
-  bool repeat_glyph = false;           // REP: the last character again, n times
+  Repeats repeats = Repeats::None;    // REP: the last character again, n times
   CursorShapes cursor_shapes = CursorShapes::None;
   int columns = 80, rows = 25;        // the terminal's size
 };

@@ -79,7 +79,8 @@ TerminalSetup make_terminal_setup(const TerminalFacts& f, ColourDepth wanted) {
   s.caps.erase_uses_background = f.found ? (f.erase_uses_background || f.in_tmux) : true;
   s.caps.scroll_region = f.found ? f.scroll_region : true;
   s.caps.insert_delete_lines = f.found ? f.insert_delete_lines : true;  // every ANSI terminal has them
-  s.caps.repeat_glyph = f.found && f.repeat_glyph;  // not every one has this
+  // REP where terminfo has it; tmux repeats only ASCII characters.
+  s.caps.repeats = !f.found || !f.repeat_glyph ? Repeats::None : f.in_tmux ? Repeats::Ascii : Repeats::Any;
   s.caps.cursor_shapes = console ? CursorShapes::LinuxConsole
                          : (f.cursor_styles || !f.found) ? CursorShapes::Decscusr
                                                           : CursorShapes::None;

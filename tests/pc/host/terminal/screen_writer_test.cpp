@@ -60,6 +60,7 @@ struct Rig {
   explicit Rig(TerminalCaps c, int text_rows = 25)
       : caps(c), vt(c.columns, c.rows, c.erase_uses_background), rows(text_rows) {
     if (!caps.scroll_region) vt.refuse_regions();
+    if (caps.repeats == Repeats::Ascii) vt.repeat_ascii_only();
     writer.reset(caps);
     io.capture_output(&sent);
     fill(0, 0, 80, rows, ' ', 0x07);
@@ -72,6 +73,7 @@ struct Rig {
     left = new_left, top = new_top;
     vt = VtModel(columns, term_rows, caps.erase_uses_background);
     if (!caps.scroll_region) vt.refuse_regions();
+    if (caps.repeats == Repeats::Ascii) vt.repeat_ascii_only();
     std::string junk = "\x1b[41m";
     for (int y = 0; y < term_rows; ++y) junk += "\x1b[" + std::to_string(y + 1) + "H" + std::string(columns, '#');
     vt.feed(junk + "\x1b[0m");
@@ -221,19 +223,23 @@ TEST(ScreenWriter, ModelTerminalShowsTheTextMemoryThroughRandomChanges) {
 // larger, with and without erasing in the background.
 TEST(ScreenWriter, ModelTerminalShowsTheTextMemoryWithLineInsertAndRepeat) {
   struct Case {
-    bool region, lines, repeat, bce;
+    bool region, lines;
+    Repeats repeat;
+    bool bce;
     int columns, rows, left, top;
   };
-  for (Case c : {Case{false, true, false, true, 80, 25, 0, 0}, Case{true, false, true, true, 80, 25, 0, 0},
-                 Case{false, true, true, true, 80, 25, 0, 0}, Case{false, true, true, false, 80, 25, 0, 0},
-                 Case{false, true, true, true, 100, 30, 10, 2}, Case{false, true, true, false, 83, 28, 1, 1},
-                 Case{true, true, true, true, 100, 30, 10, 2}, Case{false, false, true, true, 80, 25, 0, 0}}) {
-    SCOPED_TRACE(std::string(c.region ? "region " : "") + (c.lines ? "IL/DL " : "") + (c.repeat ? "REP " : "") +
-                 (c.bce ? "bce " : "") + std::to_string(c.columns) + "x" + std::to_string(c.rows));
+  for (Case c : {Case{false, true, Repeats::None, true, 80, 25, 0, 0}, Case{true, false, Repeats::Any, true, 80, 25, 0, 0},
+                 Case{false, true, Repeats::Any, true, 80, 25, 0, 0}, Case{false, true, Repeats::Any, false, 80, 25, 0, 0},
+                 Case{false, true, Repeats::Any, true, 100, 30, 10, 2}, Case{false, true, Repeats::Any, false, 83, 28, 1, 1},
+                 Case{true, true, Repeats::Any, true, 100, 30, 10, 2}, Case{false, false, Repeats::Any, true, 80, 25, 0, 0},
+                 Case{true, true, Repeats::Ascii, true, 80, 25, 0, 0}}) {
+    const char* rep = c.repeat == Repeats::Any ? "REP " : c.repeat == Repeats::Ascii ? "ASCII REP " : "";
+    SCOPED_TRACE(std::string(c.region ? "region " : "") + (c.lines ? "IL/DL " : "") + rep + (c.bce ? "bce " : "") +
+                 std::to_string(c.columns) + "x" + std::to_string(c.rows));
     TerminalCaps caps = caps_of(ColourDepth::Palette256, c.bce, c.columns, c.rows);
     caps.scroll_region = c.region;
     caps.insert_delete_lines = c.lines;
-    caps.repeat_glyph = c.repeat;
+    caps.repeats = c.repeat;
     Rig rig(caps);
     rig.left = c.left, rig.top = c.top;
     random_session(rig, 31);
@@ -361,23 +367,27 @@ TEST(ScreenWriter, ALineDownChangesColoursOnceAndKeepsTheRegion) {
 }
 
 // A rule or a frame's side goes out as one character and REP where the
-// terminal has it, and as characters where it has not.
+// terminal repeats it (tmux repeats only ASCII), as characters elsewhere.
 TEST(ScreenWriter, ARunOfOneGlyphIsRepeatedWhereTheTerminalCan) {
-  for (bool repeat : {true, false}) {
+  for (Repeats repeats : {Repeats::Any, Repeats::Ascii, Repeats::None}) {
+    SCOPED_TRACE(static_cast<int>(repeats));
     TerminalCaps caps = caps_of(ColourDepth::Palette256);
-    caps.repeat_glyph = repeat;
+    caps.repeats = repeats;
     Rig rig(caps);
     rig.present();
     rig.fill(8, 5, 64, 1, 0xC4, 0x1F);  // a rule of 64 box lines, 3 bytes each in UTF-8
     rig.fill(0, 6, 80, 1, 0xB0, 0x4E);  // shade to the last column
     rig.fill(10, 7, 30, 1, ' ', 0x70 | 0x80);  // blinking blanks: not erasable
+    rig.fill(16, 8, 40, 1, '.', 0x1F);  // a row of dots, as in a table of contents
     rig.blink = true;
     std::string out = rig.present();
-    rig.expect_shown(repeat ? "with REP" : "without");
-    EXPECT_EQ(out.find("\x1b[63b") != std::string::npos, repeat) << testing::PrintToString(out);
-    EXPECT_EQ(out.find("\x1b[79b") != std::string::npos, repeat) << testing::PrintToString(out);
-    if (repeat) {
-      EXPECT_LT(out.size(), 120u);
+    rig.expect_shown("drawn");
+    EXPECT_EQ(out.find("\x1b[63b") != std::string::npos, repeats == Repeats::Any) << testing::PrintToString(out);
+    EXPECT_EQ(out.find("\x1b[79b") != std::string::npos, repeats == Repeats::Any) << testing::PrintToString(out);
+    EXPECT_EQ(out.find("\x1b[39b") != std::string::npos, repeats != Repeats::None) << testing::PrintToString(out);
+    EXPECT_EQ(out.find("\x1b[29b") != std::string::npos, repeats != Repeats::None) << testing::PrintToString(out);
+    if (repeats == Repeats::Any) {
+      EXPECT_LT(out.size(), 150u);
     }
     // Written over again after the REP at the last column: the cursor is
     // where the writer thinks.

@@ -66,6 +66,20 @@ TEST(TerminalCaps, EverythingTakenOverIsGivenBack) {
   EXPECT_EQ(console.keys, kConsoleKeys);
 }
 
+// REP where terminfo has it; inside tmux only for ASCII, which is all tmux
+// repeats.
+TEST(TerminalCaps, RepeatFollowsTerminfoAndTmux) {
+  TerminalFacts x = facts("xterm-256color", 256);
+  EXPECT_EQ(make_terminal_setup(x, ColourDepth::Guess).caps.repeats, Repeats::None);
+  x.repeat_glyph = true;
+  EXPECT_EQ(make_terminal_setup(x, ColourDepth::Guess).caps.repeats, Repeats::Any);
+  x.in_tmux = true;
+  EXPECT_EQ(make_terminal_setup(x, ColourDepth::Guess).caps.repeats, Repeats::Ascii);
+  TerminalFacts unknown;
+  unknown.term = "frobterm";
+  EXPECT_EQ(make_terminal_setup(unknown, ColourDepth::Guess).caps.repeats, Repeats::None);
+}
+
 TEST(TerminalCaps, TerminfoIsRead) {
   const char* old = std::getenv("TERM");
   std::string saved = old ? old : "";

@@ -148,6 +148,7 @@ void VtModel::csi(const std::string& params, char final) {
     case 'M': delete_lines(arg(0, 1)); break;
     case 'b':  // only straight after a character: what else counts differs between terminals
       if (last_printed_ == 0) errors_.push_back("REP with nothing printed before it");
+      if (repeat_ascii_only_ && last_printed_ > 0x7E) errors_.push_back("REP of a character that is not ASCII");
       for (int i = 0; i < arg(0, 1) && last_printed_; ++i) put(last_printed_);
       break;
     case 'X':

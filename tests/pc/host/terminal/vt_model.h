@@ -26,6 +26,8 @@ class VtModel {
   VtModel(int columns, int rows, bool erase_uses_background);
   // A terminal that has no scroll region: setting one is an error.
   void refuse_regions() { regions_ = false; }
+  // A terminal whose REP repeats only ASCII characters (others: an error).
+  void repeat_ascii_only() { repeat_ascii_only_ = true; }
   void feed(const std::string& bytes);
   void feed(const char* bytes, size_t length) { feed(std::string(bytes, length)); }
 
@@ -46,6 +48,7 @@ class VtModel {
   int columns_, rows_;
   bool bce_;
   bool regions_ = true;
+  bool repeat_ascii_only_ = false;
   std::vector<VtCell> cells_;
   int x_ = 0, y_ = 0, top_ = 0, bottom_;
   VtLook pen_;
