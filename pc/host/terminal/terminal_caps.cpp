@@ -46,6 +46,8 @@ TerminalFacts read_terminal_facts(int fd) {
     f.direct_colour = tigetflag(const_cast<char*>("RGB")) > 0 || tigetflag(const_cast<char*>("Tc")) > 0;
     f.erase_uses_background = tigetflag(const_cast<char*>("bce")) > 0;
     f.scroll_region = string_cap("csr") != nullptr;
+    f.insert_delete_lines = string_cap("il1") != nullptr && string_cap("dl1") != nullptr;
+    f.repeat_glyph = string_cap("rep") != nullptr;
     f.cursor_styles = string_cap("Ss") != nullptr;
     copy_cap(f.enter_ca, sizeof f.enter_ca, string_cap("smcup"));
     copy_cap(f.leave_ca, sizeof f.leave_ca, string_cap("rmcup"));
@@ -76,6 +78,9 @@ TerminalSetup make_terminal_setup(const TerminalFacts& f, ColourDepth wanted) {
   // tmux erases to the current background although its terminfo says not.
   s.caps.erase_uses_background = f.found ? (f.erase_uses_background || f.in_tmux) : true;
   s.caps.scroll_region = f.found ? f.scroll_region : true;
+  s.caps.insert_delete_lines = f.found ? f.insert_delete_lines : true;  // every ANSI terminal has them
+  // REP where terminfo has it; tmux repeats only ASCII characters.
+  s.caps.repeats = !f.found || !f.repeat_glyph ? Repeats::None : f.in_tmux ? Repeats::Ascii : Repeats::Any;
   s.caps.cursor_shapes = console ? CursorShapes::LinuxConsole
                          : (f.cursor_styles || !f.found) ? CursorShapes::Decscusr
                                                           : CursorShapes::None;

@@ -28,6 +28,8 @@ struct TerminalFacts {
   bool direct_colour = false;       // terminfo's RGB flag
   bool erase_uses_background = false;  // bce
   bool scroll_region = false;       // csr
+  bool insert_delete_lines = false; // il1 and dl1
+  bool repeat_glyph = false;         // rep
   bool cursor_styles = false;       // Ss (DECSCUSR)
   char enter_ca[64] = {}, leave_ca[64] = {};  // smcup, rmcup
   char cursor_style_reset[32] = {};           // Se

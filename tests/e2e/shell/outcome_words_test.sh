@@ -77,6 +77,9 @@ sheets=$(grep -ac ' [0-9]*\.'$'\r''$' "$work/lpt1.prn")
 keys q
 wait_for "[exit 0]"
 tmux_ kill-server
+# A server of its own for the next part: a new one on the old socket may
+# meet the old one still going away.
+socket="$work/tmux-no-printer.sock"
 
 # No printer set up at all (and none found): the message stays as it is;
 # after its Esc, the bottom row names the setting.

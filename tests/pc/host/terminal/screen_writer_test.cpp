@@ -59,6 +59,8 @@ struct Rig {
 
   explicit Rig(TerminalCaps c, int text_rows = 25)
       : caps(c), vt(c.columns, c.rows, c.erase_uses_background), rows(text_rows) {
+    if (!caps.scroll_region) vt.refuse_regions();
+    if (caps.repeats == Repeats::Ascii) vt.repeat_ascii_only();
     writer.reset(caps);
     io.capture_output(&sent);
     fill(0, 0, 80, rows, ' ', 0x07);
@@ -70,6 +72,8 @@ struct Rig {
     caps.columns = columns, caps.rows = term_rows;
     left = new_left, top = new_top;
     vt = VtModel(columns, term_rows, caps.erase_uses_background);
+    if (!caps.scroll_region) vt.refuse_regions();
+    if (caps.repeats == Repeats::Ascii) vt.repeat_ascii_only();
     std::string junk = "\x1b[41m";
     for (int y = 0; y < term_rows; ++y) junk += "\x1b[" + std::to_string(y + 1) + "H" + std::string(columns, '#');
     vt.feed(junk + "\x1b[0m");
@@ -214,6 +218,34 @@ TEST(ScreenWriter, ModelTerminalShowsTheTextMemoryThroughRandomChanges) {
   }
 }
 
+// The same with the terminal's line insert and delete (used where it has
+// no scroll region) and its REP, in terminals of the screen's size and
+// larger, with and without erasing in the background.
+TEST(ScreenWriter, ModelTerminalShowsTheTextMemoryWithLineInsertAndRepeat) {
+  struct Case {
+    bool region, lines;
+    Repeats repeat;
+    bool bce;
+    int columns, rows, left, top;
+  };
+  for (Case c : {Case{false, true, Repeats::None, true, 80, 25, 0, 0}, Case{true, false, Repeats::Any, true, 80, 25, 0, 0},
+                 Case{false, true, Repeats::Any, true, 80, 25, 0, 0}, Case{false, true, Repeats::Any, false, 80, 25, 0, 0},
+                 Case{false, true, Repeats::Any, true, 100, 30, 10, 2}, Case{false, true, Repeats::Any, false, 83, 28, 1, 1},
+                 Case{true, true, Repeats::Any, true, 100, 30, 10, 2}, Case{false, false, Repeats::Any, true, 80, 25, 0, 0},
+                 Case{true, true, Repeats::Ascii, true, 80, 25, 0, 0}}) {
+    const char* rep = c.repeat == Repeats::Any ? "REP " : c.repeat == Repeats::Ascii ? "ASCII REP " : "";
+    SCOPED_TRACE(std::string(c.region ? "region " : "") + (c.lines ? "IL/DL " : "") + rep + (c.bce ? "bce " : "") +
+                 std::to_string(c.columns) + "x" + std::to_string(c.rows));
+    TerminalCaps caps = caps_of(ColourDepth::Palette256, c.bce, c.columns, c.rows);
+    caps.scroll_region = c.region;
+    caps.insert_delete_lines = c.lines;
+    caps.repeats = c.repeat;
+    Rig rig(caps);
+    rig.left = c.left, rig.top = c.top;
+    random_session(rig, 31);
+  }
+}
+
 // In a larger terminal the screen stands centred (an odd cell to spare goes
 // right or below) and the cells around it stay in the terminal's colours,
 // through scrolls, erases and cursor moves.
@@ -275,6 +307,97 @@ TEST(ScreenWriter, OneLineScrollGoesOutAsAScrollRegion) {
   }
 }
 
+// A page as the viewer shows it: a title bar, text at a margin, a status
+// bar in other colours whose line number changes with every line.
+void fill_viewer_page(Rig& rig, int top_line) {
+  rig.fill(0, 0, 80, 1, ' ', 0x70);
+  rig.text(1, 0, "VELLUM 1", 0x70);
+  for (int y = 1; y < 24; ++y) {
+    rig.fill(0, y, 80, 1, ' ', 0x1F);
+    int n = top_line + y;
+    if (n % 4 == 0) continue;  // an empty line now and then
+    char line[96];
+    std::snprintf(line, sizeof line, "Line %d: the palette of the VGA holds 256 colours", n);
+    rig.text(8 + n % 3 * 4, y, line, 0x1F);
+  }
+  rig.fill(0, 24, 80, 1, ' ', 0x30);
+  char status[32];
+  std::snprintf(status, sizeof status, " L: %4d", top_line + 23);
+  rig.text(0, 24, status, 0x30);
+}
+
+// How many control sequences ending in `final` the output holds.
+int csi_count(const std::string& out, char final) {
+  int count = 0;
+  for (size_t at = out.find("\x1b["); at != std::string::npos; at = out.find("\x1b[", at + 1)) {
+    size_t end = out.find_first_not_of("0123456789;", at + 2);
+    if (end != std::string::npos && out[end] == final) ++count;
+  }
+  return count;
+}
+
+// Line by line down and back up with a status bar of another colour: the
+// colours change once a line, the row let in is not erased a second time,
+// the region is set once, and the cursor is never moved where it already is.
+TEST(ScreenWriter, ALineDownChangesColoursOnceAndKeepsTheRegion) {
+  for (bool region : {true, false}) {
+    SCOPED_TRACE(region ? "scroll region" : "line insert and delete");
+    TerminalCaps caps = caps_of(ColourDepth::Palette256);
+    caps.scroll_region = region;
+    caps.insert_delete_lines = true;
+    Rig rig(caps);
+    rig.cursor = CursorLook::Hidden;
+    fill_viewer_page(rig, 0);
+    rig.present();
+    int top = 0;
+    for (int step = 0; step < 12; ++step) {
+      int lines = step < 8 ? 1 : -1;
+      top += lines;
+      rig.move_rows(1, 23, lines, 0x1F, true);
+      fill_viewer_page(rig, top);
+      std::string out = rig.present();
+      rig.expect_shown("step " + std::to_string(step));
+      if (step == 0 || step == 8) continue;  // the first of each way may set things up
+      EXPECT_EQ(csi_count(out, 'm'), 1) << step << ": " << testing::PrintToString(out);
+      EXPECT_EQ(csi_count(out, 'X') + csi_count(out, 'K'), 0) << step << ": " << testing::PrintToString(out);
+      EXPECT_EQ(csi_count(out, 'r'), 0) << step << ": " << testing::PrintToString(out);
+      EXPECT_LT(out.size(), region ? 100u : 110u) << step << ": " << testing::PrintToString(out);
+    }
+  }
+}
+
+// A rule or a frame's side goes out as one character and REP where the
+// terminal repeats it (tmux repeats only ASCII), as characters elsewhere.
+TEST(ScreenWriter, ARunOfOneGlyphIsRepeatedWhereTheTerminalCan) {
+  for (Repeats repeats : {Repeats::Any, Repeats::Ascii, Repeats::None}) {
+    SCOPED_TRACE(static_cast<int>(repeats));
+    TerminalCaps caps = caps_of(ColourDepth::Palette256);
+    caps.repeats = repeats;
+    Rig rig(caps);
+    rig.present();
+    rig.fill(8, 5, 64, 1, 0xC4, 0x1F);  // a rule of 64 box lines, 3 bytes each in UTF-8
+    rig.fill(0, 6, 80, 1, 0xB0, 0x4E);  // shade to the last column
+    rig.fill(10, 7, 30, 1, ' ', 0x70 | 0x80);  // blinking blanks: not erasable
+    rig.fill(16, 8, 40, 1, '.', 0x1F);  // a row of dots, as in a table of contents
+    rig.blink = true;
+    std::string out = rig.present();
+    rig.expect_shown("drawn");
+    EXPECT_EQ(out.find("\x1b[63b") != std::string::npos, repeats == Repeats::Any) << testing::PrintToString(out);
+    EXPECT_EQ(out.find("\x1b[79b") != std::string::npos, repeats == Repeats::Any) << testing::PrintToString(out);
+    EXPECT_EQ(out.find("\x1b[39b") != std::string::npos, repeats != Repeats::None) << testing::PrintToString(out);
+    EXPECT_EQ(out.find("\x1b[29b") != std::string::npos, repeats != Repeats::None) << testing::PrintToString(out);
+    if (repeats == Repeats::Any) {
+      EXPECT_LT(out.size(), 150u);
+    }
+    // Written over again after the REP at the last column: the cursor is
+    // where the writer thinks.
+    rig.text(79, 6, "x", 0x4E);
+    rig.text(0, 6, "y", 0x4E);
+    rig.present();
+    rig.expect_shown("after the last column");
+  }
+}
+
 TEST(ScreenWriter, ScrollDownAndPartialWidthHints) {
   for (int columns : {80, 100}) {
     SCOPED_TRACE(columns);
@@ -312,14 +435,15 @@ TEST(ScreenWriter, AResizeRepaintsTheScreenCentredAnew) {
     rig.resize(s.columns, s.rows, s.left, s.top);
     rig.present();
     rig.expect_shown("resized to " + std::to_string(s.columns) + "x" + std::to_string(s.rows));
-    // Scrolled after the resize, by hint and found by comparing rows.
+    // Scrolled after the resize, by hint and found by comparing rows: the
+    // first scroll sets the region at the screen's rows, the second keeps it.
+    std::string region = "\x1b[" + std::to_string(s.top + 2) + ";" + std::to_string(s.top + 24) + "r";
     for (bool hinted : {true, false}) {
       rig.move_rows(1, 23, hinted ? 1 : -1, 0x1F, hinted);
       rig.text(0, hinted ? 23 : 1, "the line let in", 0x1E);
       std::string out = rig.present();
       rig.expect_shown("scrolled in " + std::to_string(s.columns) + "x" + std::to_string(s.rows));
-      std::string region = "\x1b[" + std::to_string(s.top + 2) + ";" + std::to_string(s.top + 24) + "r";
-      EXPECT_NE(out.find(region), std::string::npos) << "no scroll region at the screen's rows";
+      EXPECT_EQ(out.find(region) != std::string::npos, hinted) << "the region at the screen's rows, set once";
     }
   }
 }

@@ -66,6 +66,20 @@ TEST(TerminalCaps, EverythingTakenOverIsGivenBack) {
   EXPECT_EQ(console.keys, kConsoleKeys);
 }
 
+// REP where terminfo has it; inside tmux only for ASCII, which is all tmux
+// repeats.
+TEST(TerminalCaps, RepeatFollowsTerminfoAndTmux) {
+  TerminalFacts x = facts("xterm-256color", 256);
+  EXPECT_EQ(make_terminal_setup(x, ColourDepth::Guess).caps.repeats, Repeats::None);
+  x.repeat_glyph = true;
+  EXPECT_EQ(make_terminal_setup(x, ColourDepth::Guess).caps.repeats, Repeats::Any);
+  x.in_tmux = true;
+  EXPECT_EQ(make_terminal_setup(x, ColourDepth::Guess).caps.repeats, Repeats::Ascii);
+  TerminalFacts unknown;
+  unknown.term = "frobterm";
+  EXPECT_EQ(make_terminal_setup(unknown, ColourDepth::Guess).caps.repeats, Repeats::None);
+}
+
 TEST(TerminalCaps, TerminfoIsRead) {
   const char* old = std::getenv("TERM");
   std::string saved = old ? old : "";
@@ -75,9 +89,13 @@ TEST(TerminalCaps, TerminfoIsRead) {
   EXPECT_EQ(f.colours, 256);
   EXPECT_TRUE(f.erase_uses_background);
   EXPECT_TRUE(f.scroll_region);
+  EXPECT_TRUE(f.insert_delete_lines);
+  EXPECT_TRUE(f.repeat_glyph);
   EXPECT_STREQ(f.enter_ca, "\x1b[?1049h\x1b[22;0;0t");
   setenv("TERM", "tmux-256color", 1);
-  EXPECT_FALSE(read_terminal_facts(-1).erase_uses_background);
+  TerminalFacts tmux = read_terminal_facts(-1);
+  EXPECT_FALSE(tmux.erase_uses_background);
+  EXPECT_TRUE(tmux.insert_delete_lines);
   if (old)
     setenv("TERM", saved.c_str(), 1);
   else

@@ -27,7 +27,30 @@ void VtModel::scroll_down() {
   for (int x = 0; x < columns_; ++x) erase_cell(x, top_);
 }
 
+// IL and DL act on the rows from the cursor's to the region's bottom and
+// put the cursor on the first column.
+void VtModel::insert_lines(int n) {
+  if (y_ < top_ || y_ > bottom_) return;
+  for (int i = 0; i < n; ++i) {
+    for (int y = bottom_; y > y_; --y)
+      for (int x = 0; x < columns_; ++x) cells_[y * columns_ + x] = cells_[(y - 1) * columns_ + x];
+    for (int x = 0; x < columns_; ++x) erase_cell(x, y_);
+  }
+  x_ = 0;
+}
+
+void VtModel::delete_lines(int n) {
+  if (y_ < top_ || y_ > bottom_) return;
+  for (int i = 0; i < n; ++i) {
+    for (int y = y_; y < bottom_; ++y)
+      for (int x = 0; x < columns_; ++x) cells_[y * columns_ + x] = cells_[(y + 1) * columns_ + x];
+    for (int x = 0; x < columns_; ++x) erase_cell(x, bottom_);
+  }
+  x_ = 0;
+}
+
 void VtModel::put(uint32_t cp) {
+  last_printed_ = cp;
   VtCell& c = cells_[y_ * columns_ + x_];
   c.codepoint = cp;
   c.look = pen_;
@@ -43,6 +66,7 @@ void VtModel::feed(const std::string& bytes) {
       if (lead == 0x1b) {
         if (pending_.size() == 2) {
           if (ch == '[') continue;
+          last_printed_ = 0;
           if (ch == 'M') {
             if (y_ == top_) scroll_down();
             else if (y_ > 0) --y_;
@@ -53,6 +77,7 @@ void VtModel::feed(const std::string& bytes) {
           continue;
         }
         if (b >= 0x40 && b <= 0x7e) {
+          if (ch != 'b') last_printed_ = 0;
           csi(pending_.substr(2, pending_.size() - 3), ch);
           pending_.clear();
         }
@@ -71,7 +96,9 @@ void VtModel::feed(const std::string& bytes) {
       pending_ = ch;
     } else if (b == '\r') {
       x_ = 0;
+      last_printed_ = 0;
     } else if (b == '\n') {
+      last_printed_ = 0;
       if (y_ == bottom_) scroll_up();
       else if (y_ < rows_ - 1) ++y_;
     } else if (b == 0x07) {
@@ -117,6 +144,13 @@ void VtModel::csi(const std::string& params, char final) {
       if (arg(0, 0) != 0) errors_.push_back("CSI " + params + "K");
       for (int x = x_; x < columns_; ++x) erase_cell(x, y_);
       break;
+    case 'L': insert_lines(arg(0, 1)); break;
+    case 'M': delete_lines(arg(0, 1)); break;
+    case 'b':  // only straight after a character: what else counts differs between terminals
+      if (last_printed_ == 0) errors_.push_back("REP with nothing printed before it");
+      if (repeat_ascii_only_ && last_printed_ > 0x7E) errors_.push_back("REP of a character that is not ASCII");
+      for (int i = 0; i < arg(0, 1) && last_printed_; ++i) put(last_printed_);
+      break;
     case 'X':
       for (int x = x_; x < columns_ && x < x_ + arg(0, 1); ++x) erase_cell(x, y_);
       break;
@@ -126,6 +160,7 @@ void VtModel::csi(const std::string& params, char final) {
         for (int x = 0; x < columns_; ++x) erase_cell(x, y);
       break;
     case 'r':
+      if (!regions_) errors_.push_back("a scroll region set on a terminal without them");
       top_ = arg(0, 1) - 1;
       bottom_ = arg(1, rows_) - 1;
       x_ = y_ = 0;

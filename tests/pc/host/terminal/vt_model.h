@@ -24,6 +24,10 @@ struct VtCell {
 class VtModel {
  public:
   VtModel(int columns, int rows, bool erase_uses_background);
+  // A terminal that has no scroll region: setting one is an error.
+  void refuse_regions() { regions_ = false; }
+  // A terminal whose REP repeats only ASCII characters (others: an error).
+  void repeat_ascii_only() { repeat_ascii_only_ = true; }
   void feed(const std::string& bytes);
   void feed(const char* bytes, size_t length) { feed(std::string(bytes, length)); }
 
@@ -39,15 +43,19 @@ class VtModel {
   void sgr(const std::string& params);
   void erase_cell(int x, int y);
   void scroll_up(), scroll_down();
+  void insert_lines(int n), delete_lines(int n);
 
   int columns_, rows_;
   bool bce_;
+  bool regions_ = true;
+  bool repeat_ascii_only_ = false;
   std::vector<VtCell> cells_;
   int x_ = 0, y_ = 0, top_ = 0, bottom_;
   VtLook pen_;
   bool cursor_visible_ = true;
   std::vector<std::string> errors_;
   std::string pending_;  // an unfinished sequence or UTF-8 character
+  uint32_t last_printed_ = 0;  // what REP repeats, 0: nothing printed just before
 };
 
 }  // namespace pc::test
