@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# The share of a core each demo takes in an SDL window under a private
+# Xvfb, beside the floor program (window_floor) in the same run: CPU ticks
+# over a few seconds of each program's running, read from /proc.
+#   window_cpu_bench.sh [BIN_DIR [FLOOR]]   (by default the build's own)
+set -u
+here=$(cd "$(dirname "$0")" && pwd)
+bin=${1:-$here/../bin} floor=${2:-$here/tools/window_floor}
+command -v Xvfb >/dev/null || { echo "window_cpu_bench: no Xvfb, skipped"; exit 0; }
+for display in $(seq 170 190); do [ -e "/tmp/.X11-unix/X$display" ] || break; done
+Xvfb ":$display" -screen 0 1280x800x24 >/dev/null 2>&1 &
+xpid=$!
+trap 'kill $xpid 2>/dev/null' EXIT
+for _ in $(seq 1 50); do [ -e "/tmp/.X11-unix/X$display" ] && break; sleep 0.1; done
+export DISPLAY=":$display" VELLUM_DISPLAY=sdl
+hz=$(getconf CLK_TCK)
+share() {  # command...: the share of a core over 3 s, after 1 s to settle
+  "$@" </dev/null >/dev/null 2>&1 &
+  local pid=$!
+  sleep 1
+  local t0 t1
+  t0=$(awk '{print $14 + $15}' "/proc/$pid/stat" 2>/dev/null || echo 0)
+  sleep 3
+  t1=$(awk '{print $14 + $15}' "/proc/$pid/stat" 2>/dev/null || echo "$t0")
+  kill "$pid" 2>/dev/null
+  wait "$pid" 2>/dev/null
+  echo "$t0 $t1" | awk -v hz="$hz" '{printf "%.3f", ($2 - $1) / hz / 3}'
+}
+base=$(share "$floor" 6)
+printf '%-12s %12s %12s %8s\n' "program" "core share" "floor" "ratio"
+for program in frontpic hueroll glide1 glide2 glide3 glide4 plasma; do
+  s=$(share "$bin/$program")
+  printf '%-12s %12s %12s %8s\n' "$program" "$s" "$base" "$(awk -v a="$s" -v b="$base" 'BEGIN { if (b > 0) printf "%.2fx", a / b; else print "-" }')"
+done
