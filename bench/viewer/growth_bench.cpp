@@ -4,21 +4,14 @@
 // Nothing a key does should grow with the issue.
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "bench/viewer/viewer_bench_support.h"
 #include "tests/support/machine_guard.h"
-#include "tools/issue-builder/image_builder.h"
-#include "tools/issue-builder/issue_source.h"
 #include "viewer/core/bars.h"
-#include "viewer/core/issue_loading.h"
-#include "viewer/core/main_loop.h"
 #include "viewer/core/scrolling.h"
 #include "viewer/core/viewer_state.h"
-#include "viewer/output/output_startup.h"
-#include "viewer/support/start_up.h"
 
 namespace {
 
@@ -30,15 +23,7 @@ std::vector<uint8_t> Issue(int lines) {
     if (n % 300 == 1) s += ".section S" + std::to_string(n / 300 + 1) + "\n";
     s += "L" + std::to_string(n) + "\n";
   }
-  builder::IssueSource issue;
-  builder::Diagnostics diagnostics;
-  std::vector<uint8_t> image;
-  if (!builder::ParseIssueSource("growth.issue", s, issue, diagnostics) ||
-      !builder::BuildImage(issue, image, diagnostics)) {
-    for (const builder::Diagnostic& d : diagnostics) std::fprintf(stderr, "%s\n", builder::FormatDiagnostic(d).c_str());
-    std::abort();
-  }
-  return image;
+  return viewer_bench::BuildIssueImage(s);
 }
 
 pc::Settings LeavingTheMenu() {
@@ -50,15 +35,7 @@ pc::Settings LeavingTheMenu() {
 struct Viewing {
   pc::MachineGuard guard;
   std::vector<uint8_t> image;
-  explicit Viewing(int lines) : guard(LeavingTheMenu()), image(Issue(lines)) {
-    OutputStartUp();
-    SupportUnitsStartUp();
-    char name[] = "vellum";
-    char* argv[] = {name, nullptr};
-    ViewerUnitStartUp(1, argv);
-    LoadIssueImage(image.data());
-    StartUp();
-  }
+  explicit Viewing(int lines) : guard(LeavingTheMenu()), image(Issue(lines)) { viewer_bench::StartViewer(image); }
 };
 
 using Key = void (*)();

@@ -13,6 +13,7 @@
 
 #include "pc/host/terminal/terminal_host.h"
 #include "pc/host_link.h"
+#include "bench/viewer/viewer_bench_support.h"
 #include "tests/support/machine_guard.h"
 #include "tools/issue-builder/image_builder.h"
 #include "tools/issue-builder/issue_source.h"
@@ -41,31 +42,11 @@ std::string ArticleSource(int paragraphs) {
   return s;
 }
 
-std::vector<uint8_t> BuildImage(const std::string& source) {
-  builder::IssueSource issue;
-  builder::Diagnostics diagnostics;
-  std::vector<uint8_t> image;
-  if (!builder::ParseIssueSource("bench.issue", source, issue, diagnostics) ||
-      !builder::BuildImage(issue, image, diagnostics)) {
-    for (const builder::Diagnostic& d : diagnostics) std::fprintf(stderr, "%s\n", builder::FormatDiagnostic(d).c_str());
-    std::abort();
-  }
-  return image;
-}
-
 // A started viewer with its issue (no sections, so it opens on the page).
 struct Viewing {
   pc::MachineGuard guard;
-  std::vector<uint8_t> image = BuildImage(ArticleSource(40));
-  explicit Viewing(pc::Settings settings) : guard(settings) {
-    OutputStartUp();
-    SupportUnitsStartUp();
-    char name[] = "vellum";
-    char* argv[] = {name, nullptr};
-    ViewerUnitStartUp(1, argv);
-    LoadIssueImage(image.data());
-    StartUp();
-  }
+  std::vector<uint8_t> image = viewer_bench::BuildIssueImage(ArticleSource(40));
+  explicit Viewing(pc::Settings settings) : guard(settings) { viewer_bench::StartViewer(image); }
 };
 
 pc::Settings Rows(int rows) {
@@ -86,16 +67,10 @@ BENCHMARK(BM_RedrawPage)->Arg(25)->Arg(50);
 // From a fresh machine to the first screen: the units started, the issue
 // copied into the memory block, the page drawn and presented.
 void BM_StartUpToFirstScreen(benchmark::State& state) {
-  std::vector<uint8_t> image = BuildImage(ArticleSource(40));
+  std::vector<uint8_t> image = viewer_bench::BuildIssueImage(ArticleSource(40));
   for (auto _ : state) {
     pc::MachineGuard guard(Rows(50));
-    OutputStartUp();
-    SupportUnitsStartUp();
-    char name[] = "vellum";
-    char* argv[] = {name, nullptr};
-    ViewerUnitStartUp(1, argv);
-    LoadIssueImage(image.data());
-    StartUp();
+    viewer_bench::StartViewer(image);
     pc::present();
   }
 }

@@ -1,26 +1,17 @@
 #include "pc/host/window_module.h"
 
 #include <dlfcn.h>
-#include <limits.h>
-#include <unistd.h>
+
+#include "pc/dos/program_search.h"
 
 namespace pc {
 namespace {
 
 using MakeWindowHost = Host* (*)(const char* program, std::string* error);
 
-std::string directory_of_program() {
-  char self[PATH_MAX];
-  ssize_t length = ::readlink("/proc/self/exe", self, sizeof self - 1);
-  if (length <= 0) return ".";
-  std::string path(self, static_cast<size_t>(length));
-  size_t slash = path.find_last_of('/');
-  return slash == std::string::npos ? "." : path.substr(0, slash);
-}
-
 }  // namespace
 
-std::string window_module_path() { return directory_of_program() + "/../lib/vellum/vellum-sdl.so"; }
+std::string window_module_path() { return dos::own_directory() + "/../lib/vellum/vellum-sdl.so"; }
 
 Host* open_window_host(const std::string& program, std::string* error) {
   static MakeWindowHost make = nullptr;

@@ -19,9 +19,7 @@ void WriteAtCursor(const ShortString& text) {
   CursorTo(static_cast<uint8_t>(column + text.Length), row);
 }
 
-void ClearStatusRow() {
-  PutText(1, Viewer->ScreenRows, Viewer->NormalAttr, FillString(' ', pc::kTextColumns));
-}
+void ClearStatusRow() { ClearPromptRow(Viewer->NormalAttr); }
 
 void ClearPromptRow(uint8_t attr) { PutText(1, Viewer->ScreenRows, attr, FillString(' ', pc::kTextColumns)); }
 
