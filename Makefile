@@ -41,8 +41,9 @@ test-sanitize: deps
 	@cmake --build --preset sanitize -j $(JOBS)
 	@ctest --preset sanitize -j $(JOBS)
 
+# Every benchmark, then one table of their figures beside their anchors.
 bench: build
-	@for b in build/bench/*; do if [ -f "$$b" ] && [ -x "$$b" ]; then echo "== $$b"; "$$b"; fi; done
+	@scripts/bench-table build/bench build/bench-logs
 
 # An installable Debian package of the ten programs and the man pages.
 deb: deps configure programs

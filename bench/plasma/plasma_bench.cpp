@@ -11,6 +11,8 @@
 #include <string>
 #include <thread>
 
+#include "bench/support/benchmark_times.h"
+#include "bench/support/figure_row.h"
 #include "examples/plasma/plasma.h"
 #include "pc/host/headless/headless_host.h"
 #include "pc/host/sdl/sdl_host.h"
@@ -132,4 +134,15 @@ BENCHMARK(BM_PlasmaSdlDummy)->Iterations(2)->Unit(benchmark::kMillisecond)->UseR
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  bench::BenchmarkTimes times = bench::run_benchmarks(argc, argv);
+  const bench::RunFigures* run =
+      bench::find_run(times, "BM_PlasmaTerminalGraphics/columns:80/rows:25/palette256:1");
+  if (!run) return 1;
+  double bytes = run->counters.count("bytes_per_s") ? run->counters.at("bytes_per_s") : -1;
+  double frames = run->counters.count("frames_per_s") ? run->counters.at("frames_per_s") : -1;
+  bench::figure_row("PLASMA in the terminal, 80 x 25, 256 colours",
+                    bench::format("%.0f kB/s at %.0f frames", bytes / 1000, frames), "-", -1,
+                    "≤ 600 kB/s at ≤ 30 frames", bytes >= 0 && bytes <= 600000 && frames <= 30.5);
+  return 0;
+}

@@ -26,6 +26,8 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/figure_row.h"
+
 namespace {
 
 int quiet_ms = 5;
@@ -235,7 +237,29 @@ void row(const char* figure, double viewer, double less, const char* format) {
   std::printf("%-44s %9s %9s %7.2fx\n", figure, a, b, less > 0 ? viewer / less : 0.0);
 }
 
-bool measure(const char* title, const std::string& viewer, const std::string& text) {
+// The rows of `make bench`'s table: a median within 1.5x of less's and at
+// most 95 bytes, at most 2 % of keys above 120 bytes, a page at most less's.
+void median_row(const std::string& figure, const std::vector<long>& viewer, const std::vector<long>& less) {
+  double v = median(viewer), l = median(less);
+  bench::figure_row(figure, bench::format("%.0f", v), bench::format("less: %.0f", l), l > 0 ? v / l : -1,
+                    "≤ 1.5x and ≤ 95", v <= 1.5 * l && v <= 95);
+}
+
+void table_rows(const std::string& title, const Figures& v, const Figures& l, bool with_pages) {
+  median_row("bytes per Down, median, " + title, v.down, l.down);
+  median_row("bytes per Up, median, " + title, v.up, l.up);
+  double above = share_above(v.down, 120);
+  double above_up = share_above(v.up, 120);
+  bench::figure_row("Downs and Ups above 120 bytes, " + title, bench::format("%.1f %% / %.1f %%", above, above_up),
+                    bench::format("less: %.1f %% / %.1f %%", share_above(l.down, 120), share_above(l.up, 120)), -1,
+                    "≤ 2 %", above <= 2.0 && above_up <= 2.0);
+  if (!with_pages) return;
+  double pv = median(v.pgdn), pl = median(l.pgdn);
+  bench::figure_row("bytes per PgDn, median, " + title, bench::format("%.0f", pv), bench::format("less: %.0f", pl),
+                    pl > 0 ? pv / pl : -1, "≤ less", pv <= pl);
+}
+
+bool measure(const char* title, const std::string& viewer, const std::string& text, bool with_pages) {
   Figures v, l;
   if (!save_text(viewer, text) || !run_viewer(viewer, v) || !run_less(text, l) || v.down.empty() || l.down.empty()) {
     std::fprintf(stderr, "scroll_bytes_bench: %s: a program did not start or scroll (is less installed?)\n", title);
@@ -253,6 +277,7 @@ bool measure(const char* title, const std::string& viewer, const std::string& te
   row("Ups above 120 bytes, %", share_above(v.up, 120), share_above(l.up, 120), "%.1f");
   row("bytes per PgDn, median", median(v.pgdn), median(l.pgdn), "%.0f");
   row("bytes per PgDn, mean", mean(v.pgdn), mean(l.pgdn), "%.0f");
+  table_rows(title, v, l, with_pages);
   return true;
 }
 
@@ -263,12 +288,12 @@ int main(int argc, char** argv) {
   WorkDir dir;
   if (dir.path.empty()) return 1;
   std::printf("80x25, TERM=xterm-256color\n");
-  bool ok = measure("the project's issue", VELLUM_VIEWER, dir.path + "/issue.txt");
+  bool ok = measure("the project's issue", VELLUM_VIEWER, dir.path + "/issue.txt", true);
   std::printf("\n");
   if (!build_fixture(dir.path + "/fixture.issue", dir.path + "/fixture")) {
     std::fprintf(stderr, "scroll_bytes_bench: the fixture's viewer could not be built\n");
     return 1;
   }
-  ok = measure("a highlight on every line", dir.path + "/fixture", dir.path + "/fixture.txt") && ok;
+  ok = measure("a highlight on every line", dir.path + "/fixture", dir.path + "/fixture.txt", false) && ok;
   return ok ? 0 : 1;
 }

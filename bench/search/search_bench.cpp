@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/benchmark_times.h"
+#include "bench/support/figure_row.h"
 #include "tests/support/machine_guard.h"
 #include "tools/issue-builder/image_builder.h"
 #include "tools/issue-builder/issue_source.h"
@@ -105,4 +107,14 @@ BENCHMARK(BM_FloorScanOfDecodedText)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  bench::BenchmarkTimes times = bench::run_benchmarks(argc, argv);
+  double search = bench::time_of(times, "BM_SearchWholeIssue");
+  double floor = bench::time_of(times, "BM_FloorScanOfDecodedText");
+  if (search < 0 || floor <= 0) return 1;
+  double ratio = search / floor;
+  bench::figure_row("whole-issue search for an absent word", bench::format("%.0f µs", search),
+                    bench::format("table-folded scan of the decoded text: %.0f µs", floor), ratio, "≤ 2x",
+                    ratio <= 2.0);
+  return 0;
+}

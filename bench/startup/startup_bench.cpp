@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/figure_row.h"
 #include "tools/issue-builder/image_builder.h"
 #include "tools/issue-builder/issue_source.h"
 #include "viewer/core/issue_data.h"
@@ -38,9 +39,27 @@ long resident_kb(pid_t pid) {
   return -1;
 }
 
+// The shared objects a process has mapped: distinct file names with ".so".
+long shared_objects(pid_t pid, bool& sdl) {
+  std::ifstream maps("/proc/" + std::to_string(pid) + "/maps");
+  std::vector<std::string> seen;
+  std::string line;
+  while (std::getline(maps, line)) {
+    size_t slash = line.find('/');
+    if (slash == std::string::npos) continue;
+    std::string path = line.substr(slash);
+    if (path.find(".so") == std::string::npos) continue;
+    if (path.find("libSDL2") != std::string::npos) sdl = true;
+    if (std::find(seen.begin(), seen.end(), path) == seen.end()) seen.push_back(path);
+  }
+  return static_cast<long>(seen.size());
+}
+
 struct Sample {
   double first_screen_ms;
   long resident_kb;
+  long shared_objects;
+  bool maps_sdl;
 };
 
 // Runs `argv` on a fresh pty and takes its first screen.
@@ -74,6 +93,8 @@ bool run_once(const std::vector<std::string>& argv, Sample& sample) {
   }
   sample.first_screen_ms = last_byte - start;
   sample.resident_kb = resident_kb(pid);
+  sample.maps_sdl = false;
+  sample.shared_objects = shared_objects(pid, sample.maps_sdl);
   kill(pid, SIGKILL);
   waitpid(pid, nullptr, 0);
   close(master);
@@ -83,16 +104,20 @@ bool run_once(const std::vector<std::string>& argv, Sample& sample) {
 Sample median_of(const std::vector<std::string>& argv, int runs) {
   std::vector<double> times;
   std::vector<long> memory;
+  long objects = -1;
+  bool sdl = false;
   for (int i = 0; i < runs; ++i) {
     Sample s;
     if (!run_once(argv, s)) continue;
     times.push_back(s.first_screen_ms);
     memory.push_back(s.resident_kb);
+    objects = s.shared_objects;
+    sdl = sdl || s.maps_sdl;
   }
-  if (times.empty()) return {-1, -1};
+  if (times.empty()) return {-1, -1, -1, false};
   std::sort(times.begin(), times.end());
   std::sort(memory.begin(), memory.end());
-  return {times[times.size() / 2], memory[memory.size() / 2]};
+  return {times[times.size() / 2], memory[memory.size() / 2], objects, sdl};
 }
 
 // The issue's whole text, one line a line, as a reader would page it in less.
@@ -139,5 +164,15 @@ int main() {
               viewer.first_screen_ms / less.first_screen_ms);
   std::printf("%-34s %10ld %10ld %7.2fx\n", "resident at first screen, kB", viewer.resident_kb, less.resident_kb,
               static_cast<double>(viewer.resident_kb) / less.resident_kb);
+  double time_ratio = viewer.first_screen_ms / less.first_screen_ms;
+  bench::figure_row("start to first screen", bench::format("%.1f ms", viewer.first_screen_ms),
+                    bench::format("less: %.1f ms", less.first_screen_ms), time_ratio, "≤ 1.3x", time_ratio <= 1.3);
+  double memory_ratio = static_cast<double>(viewer.resident_kb) / less.resident_kb;
+  bench::figure_row("resident memory at the first screen", bench::format("%.1f MB", viewer.resident_kb / 1024.0),
+                    bench::format("less: %.1f MB", less.resident_kb / 1024.0), memory_ratio, "≤ 2x",
+                    memory_ratio <= 2.0);
+  bench::figure_row("shared objects mapped at the first screen", bench::format("%ld%s", viewer.shared_objects, viewer.maps_sdl ? ", SDL2 among them" : ""),
+                    bench::format("less: %ld", less.shared_objects), -1, "no SDL2 without a window",
+                    !viewer.maps_sdl);
   return 0;
 }

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/benchmark_times.h"
+#include "bench/support/figure_row.h"
 #include "bench/viewer/viewer_bench_support.h"
 #include "tests/support/machine_guard.h"
 #include "viewer/core/bars.h"
@@ -62,6 +64,23 @@ BENCHMARK(BM_LineDownAndUp)->Arg(240)->Arg(16800);
 BENCHMARK(BM_PageDownAndUp)->Arg(240)->Arg(16800);
 BENCHMARK(BM_EndAndHome)->Arg(240)->Arg(16800);
 
+// Flat: the long issue's key within 1.25x of the short one's (noise allowed).
+void GrowthRow(const bench::BenchmarkTimes& times, const char* figure, const std::string& name) {
+  double short_issue = bench::time_of(times, name + "/240");
+  double long_issue = bench::time_of(times, name + "/16800");
+  if (short_issue <= 0 || long_issue < 0) return;
+  double ratio = long_issue / short_issue;
+  bench::figure_row(figure, bench::format("%.1f µs", long_issue / 1000),
+                    bench::format("240 lines: %.1f µs", short_issue / 1000), ratio, "flat (≤ 1.25x)",
+                    ratio <= 1.25);
+}
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  bench::BenchmarkTimes times = bench::run_benchmarks(argc, argv);
+  GrowthRow(times, "a line down and up, 16,800 lines", "BM_LineDownAndUp");
+  GrowthRow(times, "a page down and up, 16,800 lines", "BM_PageDownAndUp");
+  GrowthRow(times, "end and home, 16,800 lines", "BM_EndAndHome");
+  return 0;
+}

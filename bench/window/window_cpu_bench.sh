@@ -28,7 +28,16 @@ share() {  # command...: the share of a core over 3 s, after 1 s to settle
 }
 base=$(share "$floor" 6)
 printf '%-12s %12s %12s %8s\n' "program" "core share" "floor" "ratio"
+shares="" worst=0
 for program in frontpic hueroll glide1 glide2 glide3 glide4 plasma; do
   s=$(share "$bin/$program")
   printf '%-12s %12s %12s %8s\n' "$program" "$s" "$base" "$(awk -v a="$s" -v b="$base" 'BEGIN { if (b > 0) printf "%.2fx", a / b; else print "-" }')"
+  shares="$shares${shares:+, }$program $s"
+  worst=$(awk -v a="$s" -v w="$worst" 'BEGIN { print (a > w) ? a : w }')
 done
+# The row of make bench's table: the busiest demo against the floor.
+awk -v w="$worst" -v b="$base" -v shares="$shares" 'BEGIN {
+  ratio = b > 0 ? w / b : -1
+  printf "FIGURE\ta demo in a window under Xvfb, share of a core\t%s\tthe floor program: %s\t%s\t≤ 1.0x for every demo\t%s\n",
+         shares, b, ratio >= 0 ? sprintf("%.2fx", ratio) : "-", (ratio >= 0 && ratio <= 1.0) ? "yes" : "no"
+}'
