@@ -19,6 +19,7 @@ struct HeapHeader {
   uint32_t resident_ptr;   // next free byte of the resident part
   uint32_t free_count;
   FreeRun free[24];        // holes below heap_ptr
+  uint32_t touched_ptr;    // above it the heap was never handed out: still the map's zeros
 };
 static_assert(sizeof(HeapHeader) <= 256, "heap header fits below the resident records");
 
@@ -43,8 +44,19 @@ uint8_t* block_base() {
     h.block_bytes = kBlockBytes;
     h.resident_ptr = 256;
     h.free_count = 0;
+    h.touched_ptr = kResidentBytes;
   }
   return g_base;
+}
+
+// Memory handed out reads as zeros. What was never handed out still holds
+// the zeros of the fresh map, so only the part below touched_ptr is
+// cleared: a large buffer that is never filled is never faulted in.
+void* cleared(HeapHeader& h, uint32_t at_offset, uint32_t need) {
+  uint32_t end = at_offset + need;
+  if (at_offset < h.touched_ptr) std::memset(at(at_offset), 0, (end < h.touched_ptr ? end : h.touched_ptr) - at_offset);
+  if (end > h.touched_ptr) h.touched_ptr = end;
+  return at(at_offset);
 }
 
 void* heap_alloc(uint32_t bytes) {
@@ -57,15 +69,13 @@ void* heap_alloc(uint32_t bytes) {
       run.offset += need;
       run.bytes -= need;
       if (run.bytes == 0) h.free[i] = h.free[--h.free_count];
-      std::memset(at(at_offset), 0, need);
-      return at(at_offset);
+      return cleared(h, at_offset, need);
     }
   }
   if (h.heap_ptr + need > h.block_bytes) return nullptr;
   uint32_t at_offset = h.heap_ptr;
   h.heap_ptr += need;
-  std::memset(at(at_offset), 0, need);
-  return at(at_offset);
+  return cleared(h, at_offset, need);
 }
 
 void heap_free(void* p, uint32_t bytes) {

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "pc/text/cp437.h"
 
@@ -168,7 +169,7 @@ void ScreenWriter::clear_screen(int rows, TerminalIo& out) {
     int best = 0x07;
     for (int a = 0; a < 256; ++a)
       if (count[a] > count[best]) best = a;
-    use_pen(pens_[best], true, out);
+    use_pen(pens_[best], true, out, true);
     out.put(caps_.scroll_region ? "\x1b[r\x1b[2J" : "\x1b[H\x1b[2J");  // the region reset homes the cursor
     for (int i = 0; i < kMaxRows * kColumns; ++i) shown_[i] = Shown{0x20, true, pen_};
   } else {
@@ -217,9 +218,11 @@ void ScreenWriter::draw_rows_beside_scrolls(int rows, TerminalIo& out) {
 void ScreenWriter::take_pen_of_row_let_in(const Scroll& s, TerminalIo& out) {
   if (!caps_.erase_uses_background || caps_.columns > kColumns) return;
   int y = s.lines > 0 ? s.bottom : s.top;
-  if (!is_blank(kColumns - 1, y)) return;
-  const Pen& pen = pens_[cell(kColumns - 1, y)[1]];
-  if (erasable(pen) && !(pen_known_ && pens_look_same_on_blank(pen_, pen))) use_pen(pen, false, out);
+  // The blanks at its end, or else those it starts with (an indented line).
+  int x = is_blank(kColumns - 1, y) ? kColumns - 1 : 0;
+  if (!is_blank(x, y)) return;
+  const Pen& pen = pens_[cell(x, y)[1]];
+  if (erasable(pen) && !(pen_erases() && pens_look_same_on_blank(pen_, pen))) use_pen(pen, false, out, true);
 }
 
 // Finds rows that moved up or down by one since the last present (a page
@@ -268,6 +271,7 @@ void ScreenWriter::scroll(int top, int bottom, int lines, TerminalIo& out) {
     out.put("\x1b[0m");
     pen_known_ = false;
   }
+  if (pen_known_ && flipped_) use_pen(pen_, false, out, true);  // the rows let in are erased
   int n = std::abs(lines);
   if (caps_.scroll_region || whole_terminal) {
     // The region is left set: the next Down scrolls with one line feed.
@@ -293,7 +297,7 @@ void ScreenWriter::scroll(int top, int bottom, int lines, TerminalIo& out) {
     // A line feed keeps the column: stand where the row let in is drawn.
     int y_in = lines > 0 ? bottom : top;
     int x = 0;
-    if (pen_known_ && caps_.erase_uses_background && erasable(pen_))
+    if (caps_.erase_uses_background && pen_erases())
       while (x < kColumns && is_blank(x, y_in) && pens_look_same_on_blank(pens_[cell(x, y_in)[1]], pen_)) ++x;
     if (x == kColumns) x = 0;
     move_to(x, lines > 0 ? bottom : top, out);
@@ -318,7 +322,7 @@ void ScreenWriter::scroll(int top, int bottom, int lines, TerminalIo& out) {
 
   // What the terminal now shows: the rows moved, the rows let in erased
   // to the current background (where erasing does that).
-  Shown fresh{0x20, pen_known_ && caps_.erase_uses_background && erasable(pen_), pen_};
+  Shown fresh{0x20, caps_.erase_uses_background && pen_erases(), pen_};
   if (lines > 0) {
     for (int y = top; y <= bottom - n; ++y)
       std::memcpy(&shown_[y * kColumns], &shown_[(y + n) * kColumns], sizeof(Shown) * kColumns);
@@ -379,6 +383,7 @@ ScreenWriter::RowState ScreenWriter::save_row(int y) const {
   std::memcpy(r.shown, &shown_[y * kColumns], sizeof r.shown);
   r.pen = pen_;
   r.pen_known = pen_known_;
+  r.flipped = flipped_;
   r.cursor_x = cursor_x_;
   r.cursor_y = cursor_y_;
   return r;
@@ -388,6 +393,7 @@ void ScreenWriter::restore_row(int y, const RowState& r) {
   std::memcpy(&shown_[y * kColumns], r.shown, sizeof r.shown);
   pen_ = r.pen;
   pen_known_ = r.pen_known;
+  flipped_ = r.flipped;
   cursor_x_ = r.cursor_x;
   cursor_y_ = r.cursor_y;
 }
@@ -516,6 +522,14 @@ void ScreenWriter::move_to(int x, int y, TerminalIo& out) {
     if (tx > 0) m.add_csi(tx, 'C');
     consider(m);
   }
+  if (cursor_x_ >= 0 && cursor_y_ >= 0 && cursor_y_ != ty && vertical_move_reaches(ty)) {
+    // Up or down, then along the row.
+    m = Motion();
+    m.add_csi(std::abs(ty - cursor_y_), ty < cursor_y_ ? 'A' : 'B');
+    if (tx > cursor_x_) m.add_csi(tx - cursor_x_, 'C');
+    if (tx < cursor_x_) m.add_csi(cursor_x_ - tx, 'D');
+    consider(m);
+  }
   if (cursor_y_ >= 0 && ty == cursor_y_ + 1 && line_feed_moves_down()) {
     m = Motion();
     if (cursor_x_ == tx) {
@@ -529,6 +543,14 @@ void ScreenWriter::move_to(int x, int y, TerminalIo& out) {
   out.put(best.text, best.length);
   cursor_x_ = tx;
   cursor_y_ = ty;
+}
+
+// Cursor up and down stop at the scroll region's margin when they start
+// inside it: true when a move from the cursor's row to `ty` crosses none.
+bool ScreenWriter::vertical_move_reaches(int ty) const {
+  if (!region_known_) return false;
+  if (ty > cursor_y_) return cursor_y_ > region_bottom_ || ty <= region_bottom_;
+  return cursor_y_ < region_top_ || ty >= region_top_;
 }
 
 // To the first column of terminal row `ty`.
@@ -547,13 +569,45 @@ void ScreenWriter::move_to_line_start(int ty, TerminalIo& out) {
   cursor_y_ = ty;
 }
 
-void ScreenWriter::use_pen(const Pen& pen, bool for_blank, TerminalIo& out) {
-  if (pen_known_ && (pen_ == pen || (for_blank && pens_look_same_on_blank(pen_, pen)))) return;
+namespace {
+
+// The same look, held the other way: reverse toggled, colours swapped.
+Pen flipped(Pen p) {
+  p.flags ^= kPenReverse;
+  std::swap(p.fg, p.bg);
+  return p;
+}
+
+// Where pens have colours of their own, reverse video only swaps them.
+bool colours_swap_under_reverse(ColourDepth depth) {
+  return depth == ColourDepth::Direct || depth == ColourDepth::Palette256 || depth == ColourDepth::Basic16;
+}
+
+}  // namespace
+
+bool ScreenWriter::pen_erases() const { return pen_known_ && !flipped_ && erasable(pen_); }
+
+void ScreenWriter::use_pen(const Pen& pen, bool for_blank, TerminalIo& out, bool for_erase) {
+  bool state_fits = !(for_erase && flipped_);
+  if (pen_known_ && state_fits && (pen_ == pen || (for_blank && pens_look_same_on_blank(pen_, pen)))) return;
+  Pen state = flipped_ ? flipped(pen_) : pen_;  // the terminal's own SGR state
   char sgr[96];
-  size_t n = sgr_change(pen_known_ ? &pen_ : nullptr, pen, depth_, sgr);
+  size_t n = sgr_change(pen_known_ ? &state : nullptr, pen, depth_, sgr);
+  if (pen_known_ && !for_erase && colours_swap_under_reverse(depth_)) {
+    Pen toggled = state;
+    toggled.flags ^= kPenReverse;
+    const char* toggle = (state.flags & kPenReverse) ? "\x1b[27m" : "\x1b[7m";
+    if ((toggled == pen || toggled == flipped(pen)) && std::strlen(toggle) < n) {
+      out.put(toggle);
+      pen_ = pen;
+      flipped_ = toggled != pen;
+      return;
+    }
+  }
   out.put(sgr, n);
   pen_ = pen;
   pen_known_ = true;
+  flipped_ = false;
 }
 
 void ScreenWriter::put_cell(int x, int y, TerminalIo& out) {
@@ -572,7 +626,7 @@ void ScreenWriter::put_cell(int x, int y, TerminalIo& out) {
 }
 
 void ScreenWriter::erase(int x, int y, int count, bool to_end_of_line, const Pen& pen, TerminalIo& out) {
-  use_pen(pen, true, out);
+  use_pen(pen, true, out, true);
   if (to_end_of_line && caps_.columns == kColumns) {
     out.put("\x1b[K");
   } else {

@@ -98,8 +98,10 @@ class ScreenWriter {
   void move_to(int x, int y, TerminalIo& out);
   void move_to_line_start(int ty, TerminalIo& out);
   bool line_feed_moves_down() const;
+  bool vertical_move_reaches(int ty) const;
   void forget_region();
-  void use_pen(const Pen& pen, bool for_blank, TerminalIo& out);
+  void use_pen(const Pen& pen, bool for_blank, TerminalIo& out, bool for_erase = false);
+  bool pen_erases() const;
   void put_cell(int x, int y, TerminalIo& out);
   void erase(int x, int y, int count, bool to_end_of_line, const Pen& pen, TerminalIo& out);
   void show_cursor(int rows, TerminalIo& out);
@@ -108,7 +110,7 @@ class ScreenWriter {
   struct RowState {
     Shown shown[kColumns];
     Pen pen;
-    bool pen_known;
+    bool pen_known, flipped;
     int cursor_x, cursor_y;
   };
   RowState save_row(int y) const;
@@ -128,8 +130,13 @@ class ScreenWriter {
   Pen pens_[256];  // the look of each attribute byte
   bool pens_ready_ = false, pens_blink_ = false, pens_mono_ = false;
 
-  Pen pen_;
+  Pen pen_;  // the look the terminal draws in
   bool pen_known_ = false;
+  // The terminal holds pen_ as its colours swapped under reverse video: a
+  // pen and the same pen with its colours swapped are then one short SGR
+  // apart (a status bar in the text's colours reversed). Never erased in,
+  // since terminals differ in what an erase under reverse fills with.
+  bool flipped_ = false;
   int cursor_x_ = -1, cursor_y_ = -1;  // on the terminal; -1: unknown
   bool region_known_ = false;           // the scroll region, in terminal rows
   int region_top_ = 0, region_bottom_ = 0;

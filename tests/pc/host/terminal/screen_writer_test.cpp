@@ -41,6 +41,16 @@ VtLook look_of(const Pen& p, ColourDepth depth) {
   return look;
 }
 
+// What a cell looks like: with colours, reverse video is its colours
+// swapped, however the terminal was told.
+VtLook shown_look(VtLook look, ColourDepth depth) {
+  if (look.reverse && depth != ColourDepth::Mono) {
+    std::swap(look.fg, look.bg);
+    look.reverse = false;
+  }
+  return look;
+}
+
 // A writer, a model terminal and a text memory of their own.
 struct Rig {
   TerminalCaps caps;
@@ -131,8 +141,9 @@ struct Rig {
       for (int x = 0; x < 80; ++x) {
         uint8_t ch = cell(x, y)[0];
         Pen pen = pen_for_attribute(cell(x, y)[1], caps.depth, blink, mono);
-        VtLook want = look_of(pen, caps.depth);
-        const test::VtCell& got = vt.at(left + x, top + y);
+        VtLook want = shown_look(look_of(pen, caps.depth), caps.depth);
+        test::VtCell got = vt.at(left + x, top + y);
+        got.look = shown_look(got.look, caps.depth);
         bool blank = ch == 0 || ch == 0x20 || ch == 0xFF;
         bool ok;
         if (blank)
@@ -362,6 +373,49 @@ TEST(ScreenWriter, ALineDownChangesColoursOnceAndKeepsTheRegion) {
       EXPECT_EQ(csi_count(out, 'X') + csi_count(out, 'K'), 0) << step << ": " << testing::PrintToString(out);
       EXPECT_EQ(csi_count(out, 'r'), 0) << step << ": " << testing::PrintToString(out);
       EXPECT_LT(out.size(), region ? 100u : 110u) << step << ": " << testing::PrintToString(out);
+    }
+  }
+}
+
+// A status bar in the text's colours swapped is one reverse-video switch
+// away, where reverse only swaps colours; an indented line let in comes in
+// erased in its own colours; the screen stays exact throughout.
+TEST(ScreenWriter, AStatusBarInTheTextsColoursSwappedIsOneReverseAway) {
+  for (ColourDepth depth : {ColourDepth::Palette256, ColourDepth::Direct, ColourDepth::Basic8}) {
+    SCOPED_TRACE(static_cast<int>(depth));
+    TerminalCaps caps = caps_of(depth);
+    caps.scroll_region = true;
+    Rig rig(caps);
+    rig.cursor = CursorLook::Hidden;
+    auto page = [&](int top_line) {
+      for (int y = 0; y < 24; ++y) {
+        rig.fill(0, y, 80, 1, ' ', 0x07);
+        int n = top_line + y;
+        char line[96];
+        // Every other line indented so far that it reaches the last column.
+        std::snprintf(line, sizeof line, "%s%d: the palette holds 256 colours", n % 2 ? "" : "        ", n);
+        rig.text(n % 2 ? 8 : 16, y, line, 0x07);
+        if (n % 2 == 0) rig.fill(70, y, 10, 1, '=', 0x07);
+      }
+      rig.fill(0, 24, 80, 1, ' ', 0x70);
+      char status[32];
+      std::snprintf(status, sizeof status, " Line %4d", top_line + 24);
+      rig.text(0, 24, status, 0x70);
+    };
+    page(0);
+    rig.present();
+    for (int step = 1; step <= 8; ++step) {
+      rig.move_rows(0, 23, 1, 0x07, true);
+      page(step);
+      std::string out = rig.present();
+      rig.expect_shown("step " + std::to_string(step));
+      if (step == 1) continue;  // the first may set the region
+      bool reverse = out.find("\x1b[7m") != std::string::npos || out.find("\x1b[27m") != std::string::npos;
+      EXPECT_EQ(reverse, depth != ColourDepth::Basic8) << step << ": " << testing::PrintToString(out);
+      if (depth != ColourDepth::Basic8) {
+        EXPECT_EQ(csi_count(out, 'm'), 1) << step << ": " << testing::PrintToString(out);
+        EXPECT_EQ(csi_count(out, 'X') + csi_count(out, 'K'), 0) << step << ": " << testing::PrintToString(out);
+      }
     }
   }
 }

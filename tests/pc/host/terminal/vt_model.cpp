@@ -13,6 +13,11 @@ void VtModel::erase_cell(int x, int y) {
   c.codepoint = ' ';
   c.look = VtLook();
   if (bce_) c.look.bg = pen_.bg;
+  // Terminals differ in what they fill with under reverse video.
+  if (bce_ && pen_.reverse && pen_.bg != "default" && !erase_reverse_reported_) {
+    errors_.push_back("an erase under reverse video");
+    erase_reverse_reported_ = true;
+  }
 }
 
 void VtModel::scroll_up() {
@@ -136,8 +141,9 @@ void VtModel::csi(const std::string& params, char final) {
       y_ = std::min(arg(0, 1), rows_) - 1;
       x_ = std::min(arg(1, 1), columns_) - 1;
       break;
-    case 'A': y_ = std::max(0, y_ - arg(0, 1)); break;
-    case 'B': y_ = std::min(rows_ - 1, y_ + arg(0, 1)); break;
+    // Up and down stop at the region's margin when they start inside it.
+    case 'A': y_ = std::max(y_ >= top_ ? top_ : 0, y_ - arg(0, 1)); break;
+    case 'B': y_ = std::min(y_ <= bottom_ ? bottom_ : rows_ - 1, y_ + arg(0, 1)); break;
     case 'C': x_ = std::min(columns_ - 1, x_ + arg(0, 1)); break;
     case 'D': x_ = std::max(0, x_ - arg(0, 1)); break;
     case 'K':

@@ -54,6 +54,7 @@ class VtModel {
   VtLook pen_;
   bool cursor_visible_ = true;
   std::vector<std::string> errors_;
+  bool erase_reverse_reported_ = false;
   std::string pending_;  // an unfinished sequence or UTF-8 character
   uint32_t last_printed_ = 0;  // what REP repeats, 0: nothing printed just before
 };
