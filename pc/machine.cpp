@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 #include "pc/ems/ems.h"
 #include "pc/exit_chain.h"
@@ -40,6 +41,14 @@ int fitting_rows(Adapter adapter, int rows_available) {
 }
 
 }  // namespace
+
+void* Machine::operator new(std::size_t bytes) {
+  void* p = std::calloc(1, bytes);  // fresh pages for a block this large: zeros unwritten
+  if (!p) throw std::bad_alloc();
+  return p;
+}
+
+void Machine::operator delete(void* p) { std::free(p); }
 
 Machine::Machine(const Settings& s) : settings(s) {
   if (g_machine) {

@@ -5,6 +5,7 @@
 // one per test.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string>
 
@@ -45,6 +46,12 @@ struct Machine {
   ~Machine();
   Machine(const Machine&) = delete;
   Machine& operator=(const Machine&) = delete;
+
+  // A machine starts as zeros from fresh pages: its memories (the frames,
+  // the text memory, the EMS window) are not written at the start, so the
+  // pages a program never uses are never mapped in.
+  static void* operator new(std::size_t bytes);
+  static void operator delete(void* p);
 
   // The host that shows the picture from now on.
   void install_host(std::unique_ptr<Host> new_host);

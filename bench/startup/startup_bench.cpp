@@ -1,7 +1,7 @@
 // Start to first screen and resident memory at the first screen: the viewer
 // beside less on the whole issue saved as text, both in a pseudo terminal of
 // 80 x 25 in the same run. The first screen counts as drawn at the last byte
-// before the program falls quiet for 200 ms. Prints the medians of 15 runs.
+// before the program falls quiet for 200 ms. Prints the medians of 21 runs, the two programs started in turns.
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
@@ -101,23 +101,28 @@ bool run_once(const std::vector<std::string>& argv, Sample& sample) {
   return any;
 }
 
-Sample median_of(const std::vector<std::string>& argv, int runs) {
-  std::vector<double> times;
-  std::vector<long> memory;
-  long objects = -1;
-  bool sdl = false;
-  for (int i = 0; i < runs; ++i) {
-    Sample s;
-    if (!run_once(argv, s)) continue;
-    times.push_back(s.first_screen_ms);
-    memory.push_back(s.resident_kb);
-    objects = s.shared_objects;
-    sdl = sdl || s.maps_sdl;
+// The medians of `runs` starts of each program, taken in turns, so that
+// the load of a shared machine falls on both alike.
+void medians_in_turns(const std::vector<std::vector<std::string>>& programs, int runs, std::vector<Sample>& out) {
+  std::vector<std::vector<double>> times(programs.size());
+  std::vector<std::vector<long>> memory(programs.size());
+  out.assign(programs.size(), Sample{-1, -1, -1, false});
+  for (int i = 0; i < runs; ++i)
+    for (size_t p = 0; p < programs.size(); ++p) {
+      Sample s;
+      if (!run_once(programs[p], s)) continue;
+      times[p].push_back(s.first_screen_ms);
+      memory[p].push_back(s.resident_kb);
+      out[p].shared_objects = s.shared_objects;
+      out[p].maps_sdl = out[p].maps_sdl || s.maps_sdl;
+    }
+  for (size_t p = 0; p < programs.size(); ++p) {
+    if (times[p].empty()) continue;
+    std::sort(times[p].begin(), times[p].end());
+    std::sort(memory[p].begin(), memory[p].end());
+    out[p].first_screen_ms = times[p][times[p].size() / 2];
+    out[p].resident_kb = memory[p][memory[p].size() / 2];
   }
-  if (times.empty()) return {-1, -1, -1, false};
-  std::sort(times.begin(), times.end());
-  std::sort(memory.begin(), memory.end());
-  return {times[times.size() / 2], memory[memory.size() / 2], objects, sdl};
 }
 
 // The issue's whole text, one line a line, as a reader would page it in less.
@@ -151,15 +156,17 @@ int main() {
     std::fprintf(stderr, "startup_bench: the issue text could not be written\n");
     return 1;
   }
-  const int runs = 15;
-  Sample viewer = median_of({VELLUM_VIEWER}, runs);
-  Sample less = median_of({"/usr/bin/less", text}, runs);
+  const int runs = 21;
+  std::vector<Sample> samples;
+  medians_in_turns({{VELLUM_VIEWER}, {"/usr/bin/less", text}}, runs, samples);
+  const Sample& viewer = samples[0];
+  const Sample& less = samples[1];
   unlink(text.c_str());
   if (viewer.first_screen_ms < 0 || less.first_screen_ms < 0) {
     std::fprintf(stderr, "startup_bench: a program did not start (is less installed?)\n");
     return 1;
   }
-  std::printf("%-34s %10s %10s %8s\n", "figure (median of 15)", "vellum", "less", "ratio");
+  std::printf("%-34s %10s %10s %8s\n", "figure (median of 21)", "vellum", "less", "ratio");
   std::printf("%-34s %10.1f %10.1f %7.2fx\n", "start to first screen, ms", viewer.first_screen_ms, less.first_screen_ms,
               viewer.first_screen_ms / less.first_screen_ms);
   std::printf("%-34s %10ld %10ld %7.2fx\n", "resident at first screen, kB", viewer.resident_kb, less.resident_kb,

@@ -31,7 +31,7 @@ struct EmsState {
 
   // The frame holds a copy of each mapped page; it is written back to the
   // page when another one is mapped in its place, as the hardware would show it.
-  uint8_t frame[kEmsPhysicalPages * kEmsPageBytes] = {};
+  uint8_t frame[kEmsPhysicalPages * kEmsPageBytes];  // zeros from the machine's start
   EmsMapping mapped[kEmsPhysicalPages];
   EmsHandleState handles[kEmsMaxHandles];  // handle 0 is the system's, never given out
   int pages_in_use = 0;

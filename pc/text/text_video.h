@@ -13,7 +13,7 @@ namespace pc {
 
 struct TextState {
   uint16_t segment = kColourTextSegment;  // where the memory answers: B800h, or B000h on a monochrome adapter
-  uint8_t memory[kTextMemoryBytes] = {};  // page 0 of the text mode
+  uint8_t memory[kTextMemoryBytes];  // page 0 of the text mode; zeros from the machine's start
   uint8_t* shared = nullptr;  // the screen shared with child programs, when there is one
   bool inherited = false;     // the screen came from the program that started this one
   ScrollHint hints[kMaxScrollHints];

@@ -10,7 +10,9 @@
 namespace pc {
 
 struct VgaState {
-  uint8_t frame[kFrameBytes] = {};  // A000h: pixel (x, y) at y * 320 + x
+  // The two frames are not cleared here: the machine starts as zeros
+  // (Machine::operator new), and a program that never draws never touches them.
+  uint8_t frame[kFrameBytes];  // A000h: pixel (x, y) at y * 320 + x
   uint8_t dac[256][3] = {};         // colour registers, 6-bit red, green, blue
   uint8_t write_index = 0;          // 3C8h
   uint8_t read_index = 0;           // 3C7h
@@ -28,7 +30,7 @@ struct VgaState {
   // The picture as it was when the program last left mode 13h (frame, DAC
   // and PEL mask), kept for the PNG snapshot written at the program's end.
   bool has_last_frame = false;
-  uint8_t last_frame[kFrameBytes] = {};
+  uint8_t last_frame[kFrameBytes];
   uint8_t last_dac[256][3] = {};
   uint8_t last_pel_mask = 0xFF;
 };

@@ -32,43 +32,61 @@ int utf8_length(uint8_t lead) {
   return 0;
 }
 
-}  // namespace
-
-KeyDecoder::KeyDecoder(KeyFlavour flavour) {
-  for (size_t i = 0; i < kKeySequenceCount; ++i)
-    if (kKeySequences[i].flavours & flavour) expand_row(kKeySequences[i]);
-}
-
-void KeyDecoder::add_entry(const char* bytes, size_t length, PcKey key) {
-  if (entry_count_ == kMaxEntries || length == 0 || length > sizeof entries_[0].bytes) {
-    ++unresolved_rows_;
+void add_entry(KeyDecoder::Table& t, const char* bytes, size_t length, PcKey key) {
+  if (t.entry_count == KeyDecoder::Table::kMaxEntries || length == 0 || length > sizeof t.entries[0].bytes) {
+    ++t.unresolved_rows;
     return;
   }
-  Entry& e = entries_[entry_count_++];
+  KeyDecoder::Entry& e = t.entries[t.entry_count++];
   std::memcpy(e.bytes, bytes, length);
   e.length = static_cast<uint8_t>(length);
   e.key = key;
 }
 
-void KeyDecoder::expand_row(const KeySequence& row) {
+void expand_row(KeyDecoder::Table& t, const KeySequence& row) {
   std::string bytes = row.bytes;
   size_t at = bytes.find("%m");
   PcKey key;
   if (at == std::string::npos) {
     if (key_from_name(row.key, key))
-      add_entry(bytes.data(), bytes.size(), key);
+      add_entry(t, bytes.data(), bytes.size(), key);
     else
-      ++unresolved_rows_;
+      ++t.unresolved_rows;
     return;
   }
   for (int m = 2; m <= 8; ++m) {
     std::string expanded = bytes.substr(0, at) + static_cast<char>('0' + m) + bytes.substr(at + 2);
     if (key_from_name(modifier_prefix(m) + row.key, key))
-      add_entry(expanded.data(), expanded.size(), key);
+      add_entry(t, expanded.data(), expanded.size(), key);
     else
-      ++unresolved_rows_;
+      ++t.unresolved_rows;
   }
 }
+
+// Expanding the table names every key through the key names: done once a
+// flavour, since a terminal host makes a decoder at its start and again on
+// every return from a child. The tables never change once built.
+const KeyDecoder::Table* table_for(KeyFlavour flavour) {
+  static KeyDecoder::Table* built[kAllKeyFlavours + 1] = {};
+  KeyDecoder::Table*& table = built[flavour & kAllKeyFlavours];
+  if (!table) {
+    table = new KeyDecoder::Table;
+    for (size_t i = 0; i < kKeySequenceCount; ++i)
+      if (kKeySequences[i].flavours & flavour) expand_row(*table, kKeySequences[i]);
+  }
+  return table;
+}
+
+}  // namespace
+
+KeyDecoder::KeyDecoder(KeyFlavour flavour) : flavour_(flavour) {}
+
+const KeyDecoder::Table& KeyDecoder::table() const {
+  if (!table_) table_ = table_for(flavour_);
+  return *table_;
+}
+
+int KeyDecoder::unresolved_rows() const { return table().unresolved_rows; }
 
 void KeyDecoder::feed(const uint8_t* bytes, int length) {
   for (int i = 0; i < length; ++i) feed(bytes[i]);
@@ -144,9 +162,10 @@ void KeyDecoder::decode_pending() {
 void KeyDecoder::decode_plain() {
   uint8_t b = pending_[0];
   if (b < 0x80) {
-    for (int i = 0; i < entry_count_; ++i)
-      if (entries_[i].length == 1 && entries_[i].bytes[0] == b) {
-        emit(entries_[i].key);
+    const Table& t = table();
+    for (int i = 0; i < t.entry_count; ++i)
+      if (t.entries[i].length == 1 && t.entries[i].bytes[0] == b) {
+        emit(t.entries[i].key);
         drop(1);
         return;
       }
@@ -223,8 +242,9 @@ void KeyDecoder::decode_escape() {
   if (decode_mouse()) return;
   const Entry* exact = nullptr;
   bool longer = false;
-  for (int i = 0; i < entry_count_; ++i) {
-    const Entry& e = entries_[i];
+  const Table& t = table();
+  for (int i = 0; i < t.entry_count; ++i) {
+    const Entry& e = t.entries[i];
     if (e.length < pending_length_ || std::memcmp(e.bytes, pending_, static_cast<size_t>(pending_length_)) != 0)
       continue;
     if (e.length == pending_length_)

@@ -33,16 +33,23 @@ class KeyDecoder {
   bool next_key(PcKey& key, MouseEvent* mouse = nullptr);
 
   // Rows of the table that named no PC key (a fault of the table).
-  int unresolved_rows() const { return unresolved_rows_; }
+  int unresolved_rows() const;
 
- private:
+  // The table's rows expanded to the byte sequences of one flavour: built
+  // once for each flavour a process asks for, and shared by every decoder.
   struct Entry {
     uint8_t bytes[16];
     uint8_t length;
     PcKey key;
   };
-  void add_entry(const char* bytes, size_t length, PcKey key);
-  void expand_row(const KeySequence& row);
+  struct Table {
+    static constexpr int kMaxEntries = 640;
+    Entry entries[kMaxEntries];
+    int entry_count = 0;
+    int unresolved_rows = 0;
+  };
+
+ private:
   void decode_pending();
   void decode_plain();
   void decode_escape();
@@ -52,10 +59,10 @@ class KeyDecoder {
   void emit_named(const char* name);
   void drop(int count);
 
-  static constexpr int kMaxEntries = 640;
-  Entry entries_[kMaxEntries];
-  int entry_count_ = 0;
-  int unresolved_rows_ = 0;
+  // Taken at the first byte: a program's first screen need not wait for it.
+  const Table& table() const;
+  KeyFlavour flavour_;
+  mutable const Table* table_ = nullptr;
 
   uint8_t pending_[32] = {};
   int pending_length_ = 0;

@@ -25,7 +25,13 @@ struct Motion {
     std::memcpy(text + length, s, n);
     length += n;
   }
-  void add_number(int n) { length += static_cast<size_t>(std::snprintf(text + length, 12, "%d", n)); }
+  void add_number(int n) {  // a count or a row: never negative; by hand, as every motion has one
+    char digits[12];
+    int count = 0;
+    unsigned value = n < 0 ? 0u : static_cast<unsigned>(n);
+    do digits[count++] = static_cast<char>('0' + value % 10); while ((value /= 10) != 0);
+    while (count > 0) text[length++] = digits[--count];
+  }
   void add_csi(int n, char final) {  // ESC [ n final, with n = 1 left out
     add("\x1b[");
     if (n != 1) add_number(n);

@@ -162,7 +162,7 @@ bool TerminalIo::size(int& columns, int& rows) const {
 }
 
 TerminalIo& shared_terminal_io() {
-  static TerminalIo* io = new TerminalIo();  // never destroyed: signal handlers may use it at exit
+  static TerminalIo* io = new TerminalIo;  // never destroyed: signal handlers may use it at exit
   return *io;
 }
 
