@@ -14,6 +14,18 @@ HostLinkState* g_link = nullptr;
 HostLinkState& link() { return bound_state(g_link, "host link"); }
 Host& host() { return bound_state(link().host, "host link"); }
 
+// Program time is let pass a slice at a time: a display's frame or so.
+constexpr uint64_t kSliceNs = 14000000;
+
+// The whole milliseconds of program time owed pass now.
+void settle_program_time() {
+  HostLinkState& l = link();
+  if (l.owed_ns < 1000000) return;
+  int ms = static_cast<int>(l.owed_ns / 1000000);
+  l.owed_ns %= 1000000;
+  host().sleep_ms(ms);
+}
+
 }  // namespace
 
 void bind_host_link(HostLinkState* state) { g_link = state; }
@@ -52,11 +64,28 @@ void present_if_due() {
   if (host().now_ms() - link().last_present_ms >= 16) present();
 }
 
-uint64_t now_ms() { return host().now_ms(); }
+uint64_t now_ms() {
+  settle_program_time();
+  return host().now_ms();
+}
 
-bool wait_for_input(int timeout_ms) { return host().wait_input(timeout_ms); }
+bool wait_for_input(int timeout_ms) {
+  settle_program_time();
+  return host().wait_input(timeout_ms);
+}
 
-void pass_time(int ms) { host().sleep_ms(ms); }
+void pass_time(int ms) {
+  settle_program_time();
+  host().sleep_ms(ms);
+}
+
+void spend_program_time(uint64_t ns) {
+  HostLinkState& l = link();
+  l.owed_ns += ns;
+  if (l.owed_ns < kSliceNs) return;
+  present();
+  settle_program_time();
+}
 
 void ring_bell() { host().beep(); }
 
