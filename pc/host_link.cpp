@@ -17,14 +17,24 @@ Host& host() { return bound_state(link().host, "host link"); }
 // Program time is let pass a slice at a time: a display's frame or so.
 constexpr uint64_t kSliceNs = 14000000;
 
-// The whole milliseconds of program time owed pass now.
+// The whole milliseconds of program time owed pass now, counted from where
+// the program's work so far has brought the clock: the time the work really
+// took is part of them. A host clock far ahead (the work is slower than the
+// pace) is followed rather than caught up in a rush.
 void settle_program_time() {
   HostLinkState& l = link();
   if (l.owed_ns < 1000000) return;
-  int ms = static_cast<int>(l.owed_ns / 1000000);
+  uint64_t ms = l.owed_ns / 1000000;
   l.owed_ns %= 1000000;
-  host().sleep_ms(ms);
+  uint64_t now = host().now_ms();
+  if (!l.busy || l.busy_until_ms + 100 < now) l.busy_until_ms = now;
+  l.busy = true;
+  l.busy_until_ms += ms;
+  if (l.busy_until_ms > now) host().sleep_ms(static_cast<int>(l.busy_until_ms - now));
 }
+
+// The program waits: its next work starts from the clock as it is then.
+void end_busy() { link().busy = false; }
 
 }  // namespace
 
@@ -71,11 +81,13 @@ uint64_t now_ms() {
 
 bool wait_for_input(int timeout_ms) {
   settle_program_time();
+  end_busy();
   return host().wait_input(timeout_ms);
 }
 
 void pass_time(int ms) {
   settle_program_time();
+  end_busy();
   host().sleep_ms(ms);
 }
 

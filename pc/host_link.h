@@ -14,6 +14,10 @@ struct HostLinkState {
   uint64_t last_present_ms = 0;
   uint32_t repaints = 0;  // full repaints asked for
   uint64_t owed_ns = 0;   // program time not yet let pass (spend_program_time)
+  // While the program is busy, the clock time its work so far reaches: the
+  // time it really took to run is let pass inside it, not on top of it.
+  bool busy = false;
+  uint64_t busy_until_ms = 0;
 };
 
 // The machine lends the unit its host.

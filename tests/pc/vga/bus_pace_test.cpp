@@ -26,7 +26,7 @@ uint64_t charged() { return pc::bus_pace_state().charged_ps; }
 // The time of `count` stores from `start`, `stride` bytes apart.
 uint64_t line_cost(uint32_t start, int stride, int count) {
   uint64_t before = charged();
-  pc::FramePointer p{start};
+  pc::FramePointer p = pc::frame_pointer(start);
   for (int i = 0; i < count; ++i, p += stride) *p = 9;
   return charged() - before;
 }
@@ -78,13 +78,13 @@ TEST(BusPace, AFillIsChargedAsConsecutiveStores) {
   uint64_t stored = line_cost(1003, 1, 5000);
   line_cost(30000, 7, 1);
   uint64_t before = charged();
-  pc::fill_frame(pc::FramePointer{1003}, 4, 5000);
+  pc::fill_frame(pc::frame_pointer(1003), 4, 5000);
   EXPECT_EQ(charged() - before, stored);
   EXPECT_EQ(pc::vga_state().frame[1003 + 4999], 4);
 
-  pc::fill_frame(pc::FramePointer{63990}, 5, 100);  // ten bytes are the frame's
+  pc::fill_frame(pc::frame_pointer(63990), 5, 100);  // ten bytes are the frame's
   EXPECT_EQ(pc::vga_state().frame[63999], 5);
-  pc::FramePointer off{64000};
+  pc::FramePointer off = pc::frame_pointer(64000);
   *off = 1;  // off the frame: nothing written, nothing charged
   EXPECT_EQ(static_cast<uint8_t>(off[5]), 0);
   uint64_t after_off = charged();
@@ -102,7 +102,7 @@ TEST(BusPace, ChargedTimeMovesTheProgramsClockAndIsPresentedAsItGrows) {
   int presents = pc::headless_host()->presents();
   uint64_t before = charged();
   for (uint32_t i = 0; charged() - before < uint64_t{1000} * 1000000000; ++i) {
-    pc::FramePointer p{i * 963 % 64000};  // scattered stores
+    pc::FramePointer p = pc::frame_pointer(i * 963 % 64000);  // scattered stores
     *p = 3;
   }
   uint64_t spent_ms = (charged() - before) / 1000000000;
