@@ -38,7 +38,7 @@ bool on_screen(int16_t x, int16_t y) {
 
 void set_graphics_mode() {
   set_mode(0x13);
-  screen = pc::frame_pointer();  // the window at A000h, from its first byte
+  screen = pc::frame_pointer();  // the window at A000h, byte 0 on
 }
 
 void set_text_mode() { set_mode(0x03); }

@@ -22,13 +22,14 @@ constexpr int screen_height = 200;
 
 // The 64,000 bytes of the screen: pixel (x, y) is screen[y * 320 + x].
 // Valid after set_graphics_mode. A FramePointer works like a uint8_t*,
-// and every store through it goes over the bus to the VGA card and takes
-// as long as it did on the machine the issue runs at (VELLUM_SPEED):
-// consecutive bytes share bus cycles, so a row is cheaper than a column.
+// and every store through it goes over the bus to the VGA card and
+// takes as long as it did on the machine the issue runs at
+// (VELLUM_SPEED): consecutive bytes share bus cycles, so a row costs
+// less than a column.
 using pc::FramePointer;
 extern FramePointer screen;
 
-// count bytes of colour from p on: the memset of the screen.
+// fill_frame(p, colour, count): the memset of the screen, as stores.
 using pc::fill_frame;
 
 // Video modes through the BIOS (interrupt 10h, function 00h).

@@ -17,8 +17,8 @@ void disc_by_rows(int16_t cx, int16_t cy, int16_t r, uint8_t colour);
 void disc_by_columns(int16_t cx, int16_t cy, int16_t r, uint8_t colour);
 
 // One pass: count circles from the generator, each drawn with `draw`.
-void draw_random_discs(int16_t count,
-                       void (*draw)(int16_t, int16_t, int16_t, uint8_t));
+using disc_routine = void (*)(int16_t, int16_t, int16_t, uint8_t);
+void draw_random_discs(int16_t count, disc_routine draw);
 
 // The number at the start of an answer: blanks skipped, an optional
 // sign, the digits up to the first non-digit; 0 without digits. Values
