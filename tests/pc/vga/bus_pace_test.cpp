@@ -3,8 +3,10 @@
 #include <cstdint>
 
 #include "pc/bios/video_bios.h"
+#include "pc/crt/crt.h"
 #include "pc/host/headless/headless_host.h"
 #include "pc/host_link.h"
+#include "pc/ports.h"
 #include "pc/vga/bus_pace.h"
 #include "pc/vga/frame_pointer.h"
 #include "pc/vga/vga_state.h"
@@ -110,6 +112,24 @@ TEST(BusPace, ChargedTimeMovesTheProgramsClockAndIsPresentedAsItGrows) {
   int shown = pc::headless_host()->presents() - presents;
   EXPECT_GE(shown, 60);
   EXPECT_LE(shown, 80);
+}
+
+// Only the program's stores into the frame are paced: the colour registers,
+// the console's captions drawn into the frame and the text screen are not.
+TEST(BusPace, RegistersCaptionsAndTextCostNothing) {
+  pc::MachineGuard guard(at_speed(pc::Speed::Lower));
+  pc::set_video_mode(0x13);
+  uint64_t start = pc::now_ms();
+  for (int k = 0; k < 256; ++k) {
+    pc::port_out(0x3C8, static_cast<uint8_t>(k));
+    for (int c = 0; c < 3; ++c) pc::port_out(0x3C9, static_cast<uint8_t>(k & 63));
+  }
+  pc::crt::gotoxy(5, 5);
+  pc::crt::write("Horizontal Lines");
+  pc::set_video_mode(0x03);
+  pc::crt::write("text mode");
+  EXPECT_EQ(charged(), 0u);
+  EXPECT_EQ(pc::now_ms(), start);
 }
 
 // At max a store is a plain store: nothing is charged, the clock stays.
