@@ -14,6 +14,28 @@ HostLinkState* g_link = nullptr;
 HostLinkState& link() { return bound_state(g_link, "host link"); }
 Host& host() { return bound_state(link().host, "host link"); }
 
+// Program time is let pass a slice at a time: a display's frame or so.
+constexpr uint64_t kSliceNs = 14000000;
+
+// The whole milliseconds of program time owed pass now, counted from where
+// the program's work so far has brought the clock: the time the work really
+// took is part of them. A host clock far ahead (the work is slower than the
+// pace) is followed rather than caught up in a rush.
+void settle_program_time() {
+  HostLinkState& l = link();
+  if (l.owed_ns < 1000000) return;
+  uint64_t ms = l.owed_ns / 1000000;
+  l.owed_ns %= 1000000;
+  uint64_t now = host().now_ms();
+  if (!l.busy || l.busy_until_ms + 100 < now) l.busy_until_ms = now;
+  l.busy = true;
+  l.busy_until_ms += ms;
+  if (l.busy_until_ms > now) host().sleep_ms(static_cast<int>(l.busy_until_ms - now));
+}
+
+// The program waits: its next work starts from the clock as it is then.
+void end_busy() { link().busy = false; }
+
 }  // namespace
 
 void bind_host_link(HostLinkState* state) { g_link = state; }
@@ -52,11 +74,30 @@ void present_if_due() {
   if (host().now_ms() - link().last_present_ms >= 16) present();
 }
 
-uint64_t now_ms() { return host().now_ms(); }
+uint64_t now_ms() {
+  settle_program_time();
+  return host().now_ms();
+}
 
-bool wait_for_input(int timeout_ms) { return host().wait_input(timeout_ms); }
+bool wait_for_input(int timeout_ms) {
+  settle_program_time();
+  end_busy();
+  return host().wait_input(timeout_ms);
+}
 
-void pass_time(int ms) { host().sleep_ms(ms); }
+void pass_time(int ms) {
+  settle_program_time();
+  end_busy();
+  host().sleep_ms(ms);
+}
+
+void spend_program_time(uint64_t ns) {
+  HostLinkState& l = link();
+  l.owed_ns += ns;
+  if (l.owed_ns < kSliceNs) return;
+  present();
+  settle_program_time();
+}
 
 void ring_bell() { host().beep(); }
 

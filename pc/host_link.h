@@ -13,6 +13,11 @@ struct HostLinkState {
   Host* host = nullptr;
   uint64_t last_present_ms = 0;
   uint32_t repaints = 0;  // full repaints asked for
+  uint64_t owed_ns = 0;   // program time not yet let pass (spend_program_time)
+  // While the program is busy, the clock time its work so far reaches: the
+  // time it really took to run is let pass inside it, not on top of it.
+  bool busy = false;
+  uint64_t busy_until_ms = 0;
 };
 
 // The machine lends the unit its host.
@@ -39,6 +44,13 @@ bool wait_for_input(int timeout_ms);
 
 // Lets `ms` milliseconds pass.
 void pass_time(int ms);
+
+// The program has been busy for `ns` nanoseconds of the period machine
+// (the pace of video memory, pc/vga/bus_pace.h): the clock it sees moves on
+// by as much. The time is let pass in slices of about a frame, each after a
+// present, so that a drawing grows on the display at its pace; what is
+// left of it passes before the clock is next read or waited on.
+void spend_program_time(uint64_t ns);
 
 void ring_bell();
 

@@ -24,6 +24,7 @@ void bind_units(Machine* m) {
   bind_mouse(m ? &m->mouse : nullptr);
   crt::bind_crt(m ? &m->crt : nullptr);
   bind_vga(m ? &m->vga : nullptr);
+  bind_bus_pace(m ? &m->pace : nullptr);
   bind_ems(m ? &m->ems : nullptr);
   dos::bind_dos(m ? &m->dos : nullptr);
   bind_printer_port(m ? &m->printer : nullptr);
@@ -63,6 +64,7 @@ Machine::Machine(const Settings& s) : settings(s) {
   printer.setting_given = s.printer_set;
   g_machine = this;
   bind_units(this);
+  set_bus_pace(s.speed);
   add_exit_proc(end_current_machine);
 }
 

@@ -20,6 +20,7 @@
 #include "pc/printer/printer_port.h"
 #include "pc/settings.h"
 #include "pc/text/text_video.h"
+#include "pc/vga/bus_pace.h"
 #include "pc/vga/vga_state.h"
 
 namespace pc {
@@ -33,6 +34,7 @@ struct Machine {
   MouseState mouse;
   crt::CrtState crt;
   VgaState vga;
+  BusPaceState pace;
   EmsState ems;
   DosState dos;
   PrinterPortState printer;

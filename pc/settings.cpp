@@ -106,6 +106,12 @@ bool read_settings(Settings& s, std::string& error) {
     static const bool values[] = {true, false};
     if (!pick("VELLUM_MOUSE", v, names, values, s.mouse, error)) return false;
   }
+  if (const char* v = env("VELLUM_SPEED")) {
+    static const char* const names[] = {"486/50", "486/33", "486/25", "386/40", "386/33", "lower", "max"};
+    static const Speed values[] = {Speed::I486At50, Speed::I486At33, Speed::I486At25, Speed::I386At40,
+                                   Speed::I386At33, Speed::Lower,    Speed::Max};
+    if (!pick("VELLUM_SPEED", v, names, values, s.speed, error)) return false;
+  }
   return true;
 }
 

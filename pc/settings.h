@@ -12,6 +12,9 @@ enum class ColourDepth { Guess, Direct, Palette256, Basic16, Basic8, Mono };
 // How saved text is written: by the locale (UTF-8 with LF in a UTF-8
 // locale, else CP437 with CR LF), or always one of the two.
 enum class SaveForm { Auto, Utf8, Cp437 };
+// The period machine whose pace the example programs' video memory keeps
+// (pc/vga/bus_pace.h), or none: Max stores at today's speed.
+enum class Speed { I486At50, I486At33, I486At25, I386At40, I386At33, Lower, Max };
 
 struct Settings {
   Adapter adapter = Adapter::Vga;      // VELLUM_ADAPTER: vga, ega, cga, mono
@@ -26,6 +29,7 @@ struct Settings {
   bool printer_set = false;            // VELLUM_PRINTER given at all
   SaveForm save = SaveForm::Auto;      // VELLUM_SAVE: auto, utf8, cp437
   bool mouse = true;                   // VELLUM_MOUSE: on, off
+  Speed speed = Speed::I486At50;       // VELLUM_SPEED: 486/50, 486/33, 486/25, 386/40, 386/33, lower, max
 };
 
 // Reads the environment. False for a value a setting does not take, with

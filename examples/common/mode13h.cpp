@@ -4,10 +4,8 @@
 #include "pc/crt/crt.h"
 #include "pc/ports.h"
 #include "pc/regs.h"
-#include "pc/vga/frame_geometry.h"
-#include "pc/vga/vga_state.h"
 
-uint8_t* screen = nullptr;
+FramePointer screen;
 
 namespace {
 
@@ -40,7 +38,7 @@ bool on_screen(int16_t x, int16_t y) {
 
 void set_graphics_mode() {
   set_mode(0x13);
-  screen = pc::vga_memory(pc::kFrameSegment);  // the window at A000h
+  screen = pc::frame_pointer();  // the window at A000h, byte 0 on
 }
 
 void set_text_mode() { set_mode(0x03); }

@@ -10,6 +10,8 @@
 
 #include <cstdint>
 
+#include "pc/vga/frame_pointer.h"
+
 // One entry of a palette table: a colour register's three components.
 struct palette_entry {
   uint8_t red, green, blue;  // 0..63 each
@@ -19,8 +21,16 @@ constexpr int screen_width = 320;
 constexpr int screen_height = 200;
 
 // The 64,000 bytes of the screen: pixel (x, y) is screen[y * 320 + x].
-// Valid after set_graphics_mode.
-extern uint8_t* screen;
+// Valid after set_graphics_mode. A FramePointer works like a uint8_t*,
+// and every store through it goes over the bus to the VGA card and
+// takes as long as it did on the machine the issue runs at
+// (VELLUM_SPEED): consecutive bytes share bus cycles, so a row costs
+// less than a column.
+using pc::FramePointer;
+extern FramePointer screen;
+
+// fill_frame(p, colour, count): the memset of the screen, as stores.
+using pc::fill_frame;
 
 // Video modes through the BIOS (interrupt 10h, function 00h).
 void set_graphics_mode();  // mode 13h: cleared screen, default palette

@@ -53,7 +53,10 @@ const char shared[] =
     "It runs on the viewer's emulated PC: in an SDL window when\n"
     "there is a display, else in the terminal. The settings are\n"
     "the viewer's (vellum --help lists them), among them\n"
-    "VELLUM_DISPLAY and VELLUM_ADAPTER.\n";
+    "VELLUM_DISPLAY, VELLUM_ADAPTER and VELLUM_SPEED: the\n"
+    "period machine whose pace drawing keeps, 486/50 unless\n"
+    "it names 486/33, 486/25, 386/40, 386/33, lower, or max\n"
+    "for none.\n";
 
 }  // namespace
 

@@ -61,7 +61,7 @@ void clipped_hline(int16_t x1, int16_t x2, int16_t y, uint8_t colour) {
   if (x2 < 0) x2 = 0;
   if (x2 > 319) x2 = 319;
   if (y < 0 || y > 199) return;
-  uint8_t* pixel = screen + y * 320 + x1;
+  FramePointer pixel = screen + y * 320 + x1;
   for (int16_t x = x1; x <= x2; ++x) *pixel++ = colour;
 }
 
@@ -71,7 +71,7 @@ void clipped_vline(int16_t x, int16_t y1, int16_t y2, uint8_t colour) {
   if (y2 < 0) y2 = 0;
   if (y2 > 199) y2 = 199;
   if (x < 0 || x > 319) return;
-  uint8_t* pixel = screen + y1 * 320 + x;
+  FramePointer pixel = screen + y1 * 320 + x;
   for (int16_t y = y1; y <= y2; ++y, pixel += 320) *pixel = colour;
 }
 
@@ -109,8 +109,6 @@ int16_t answer_value(const char* answer) {
   return static_cast<int16_t>(value);
 }
 
-namespace {
-
 void draw_random_discs(int16_t count, void (*draw)(int16_t, int16_t,
                                                    int16_t, uint8_t)) {
   for (int16_t i = 0; i < count; ++i) {
@@ -121,6 +119,8 @@ void draw_random_discs(int16_t count, void (*draw)(int16_t, int16_t,
     draw(x, y, r, colour);
   }
 }
+
+namespace {
 
 void caption(int column, const char* text) {
   pc::crt::gotoxy(column, 12);

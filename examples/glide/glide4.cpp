@@ -3,8 +3,6 @@
 // back, and the stripes survive the sprite's passage.
 #include "examples/glide/glide4.h"
 
-#include <cstring>
-
 #include "examples/glide/sprite.h"
 
 namespace glide4 {
@@ -15,8 +13,8 @@ uint8_t save_buffer[sprite_bytes];
 // Five bands of 40 rows: blue, green, cyan, red, magenta.
 void draw_bands() {
   for (int band = 0; band < 5; ++band)
-    std::memset(screen + band * 40 * screen_width, band + 1,
-                40 * screen_width);
+    fill_frame(screen + band * 40 * screen_width, band + 1,
+               40 * screen_width);
 }
 
 int run() {

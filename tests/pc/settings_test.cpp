@@ -43,6 +43,7 @@ TEST(Settings, ValuesNotTakenAreRefusedWithWhatTheSettingTakes) {
       {"VELLUM_EMS_KB", "-1", "0 to 32768"},
       {"VELLUM_SAVE", "latin1", "auto, utf8 or cp437"},
       {"VELLUM_MOUSE", "yes", "on or off"},
+      {"VELLUM_SPEED", "486", "486/50, 486/33, 486/25, 386/40, 386/33, lower or max"},
   };
   for (const Case& c : cases) {
     Env env(c.name, c.value);
@@ -57,7 +58,7 @@ TEST(Settings, ValuesNotTakenAreRefusedWithWhatTheSettingTakes) {
 
 TEST(Settings, ValuesTakenAreRead) {
   Env rows("VELLUM_ROWS", "43"), save("VELLUM_SAVE", "cp437"), mouse("VELLUM_MOUSE", "off"),
-      ems("VELLUM_EMS_KB", "0");
+      ems("VELLUM_EMS_KB", "0"), speed("VELLUM_SPEED", "386/33");
   pc::Settings s;
   std::string error;
   ASSERT_TRUE(pc::read_settings(s, error)) << error;
@@ -65,6 +66,7 @@ TEST(Settings, ValuesTakenAreRead) {
   EXPECT_EQ(s.save, pc::SaveForm::Cp437);
   EXPECT_FALSE(s.mouse);
   EXPECT_EQ(s.ems_kb, 0);
+  EXPECT_EQ(s.speed, pc::Speed::I386At33);
 }
 
 }  // namespace

@@ -50,7 +50,7 @@ constexpr uint8_t kTextColumn = 4;  // inside the frame (columns 2 and 79) and o
 constexpr uint8_t kDoesColumn = kTextColumn + 27;
 constexpr uint8_t kValueColumn = kTextColumn + 9;
 constexpr int kTextWidth = 74;       // columns 4 .. 77
-constexpr int kSettingLines = 3;
+constexpr int kSettingLines = 4;
 
 bool Taken(HelpWhen when) {
   switch (when) {
@@ -100,11 +100,26 @@ const char* MouseText() {
                                       : "off (VELLUM_MOUSE=off)";
 }
 
+// One line per speed, in the order of pc::Speed.
+const char* const SpeedLines[] = {
+    "a 486/50's pace for the programs; VELLUM_SPEED=max: full speed",
+    "a 486/33's pace for the programs (VELLUM_SPEED=486/33)",
+    "a 486/25's pace for the programs (VELLUM_SPEED=486/25)",
+    "a 386/40's pace for the programs (VELLUM_SPEED=386/40)",
+    "a 386/33's pace for the programs (VELLUM_SPEED=386/33)",
+    "a 386SX/20's pace for the programs (VELLUM_SPEED=lower)",
+    "none: the programs draw at full speed (VELLUM_SPEED=max)",
+};
+
+const char* SpeedText() { return SpeedLines[static_cast<int>(pc::current_settings().speed)]; }
+
 bool OpenHelpWindow() {
   int keys = 0;
   for (int i = 0; i < HelpKeyCount; ++i)
     if (Taken(HelpKeys[i].When)) ++keys;
-  const int inner = keys + 1 + kSettingLines;  // a blank line between keys and settings
+  // A blank line between keys and settings where the screen has room.
+  const bool gap = keys + 1 + kSettingLines + 2 <= kMostRows;
+  const int inner = keys + (gap ? 1 : 0) + kSettingLines;
   const int rows = Viewer->ScreenRows;
   const int height = inner + 2 < kMostRows ? inner + 2 : kMostRows;
   const uint8_t top = static_cast<uint8_t>((rows - height) / 2 + 1);
@@ -123,13 +138,14 @@ bool OpenHelpWindow() {
     PutText(kDoesColumn, row, normal, Fitting(HelpKeys[i].Does, kDoesColumn));
     ++row;
   }
-  ++row;
+  if (gap) ++row;
   char printer[128];
   PrinterText(printer, sizeof printer);
   const struct {
     const char* Name;
     const char* Value;
-  } settings[kSettingLines] = {{"Saving", SaveFormText()}, {"Printer", printer}, {"Mouse", MouseText()}};
+  } settings[kSettingLines] = {
+      {"Saving", SaveFormText()}, {"Printer", printer}, {"Mouse", MouseText()}, {"Speed", SpeedText()}};
   for (const auto& setting : settings) {
     if (row >= bottom) break;
     PutText(kTextColumn, row, heading, Str(setting.Name));
@@ -185,6 +201,9 @@ void WriteUsage(std::FILE* out) {
       "                   the mouse to the terminal, for selecting text)\n"
       "  VELLUM_PRINTER   a device, a file or |COMMAND: the printer (see below)\n"
       "  VELLUM_EMS_KB    0 to 32768: expanded memory in KB (default 4096)\n"
+      "  VELLUM_SPEED     486/50, 486/33, 486/25, 386/40, 386/33, lower, max: the\n"
+      "                   period machine whose pace the example programs' video\n"
+      "                   memory keeps (default 486/50; max: none)\n"
       "  VELLUM_SWAP_DIR  where swap files go (default $XDG_RUNTIME_DIR, else\n"
       "                   $TMPDIR or /tmp)\n"
       "  VELLUM_KEYS, VELLUM_SNAPSHOT  headless runs: scripted keys, and the\n"

@@ -26,10 +26,12 @@ void ShowHelp();
 bool OpenHelpWindow();
 
 // The lines the window shows below the keys: how saved text is written,
-// where printing goes, whether the mouse is on.
+// where printing goes, whether the mouse is on, the programs' pace.
 const char* SaveFormText();
 void PrinterText(char* text, int capacity);
 const char* MouseText();
+// The pace the example programs' video memory keeps (VELLUM_SPEED).
+const char* SpeedText();
 
 // `vellum --help` and `vellum --version` as the one argument: the usage or
 // the version on standard output, before anything else of the program

@@ -1,12 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "examples/common/mode13h.h"
 #include "examples/discfill/discfill.h"
 #include "pc/crt/crt.h"
+#include "pc/host_link.h"
 #include "pc/text/text_snapshot.h"
+#include "pc/vga/vga_state.h"
 #include "tests/examples/example_fixture.h"
 #include "tests/support/machine_guard.h"
 
@@ -106,7 +112,7 @@ TEST(Discfill, OneCircleEachPassFromTheNextFourRandomValues) {
   pc::crt::gotoxy(13, 12);
   pc::crt::write("Vertical Lines");
   discfill::disc_by_columns(second.x, second.y, second.r, second.colour);
-  EXPECT_EQ(std::memcmp(kept, screen, sizeof kept), 0);
+  EXPECT_EQ(std::memcmp(kept, pc::vga_state().frame, sizeof kept), 0);
 
   // The first pass's circle, by rows: a filled disc about its centre.
   set_graphics_mode();
@@ -155,6 +161,66 @@ TEST(Discfill, TwoRunsDrawTheSameCircles) {
       EXPECT_EQ(std::memcmp(first, examples_test::last_frame(), sizeof first), 0);
     }
   }
+}
+
+// The program's own table of suggestions comes true at the pace of each of
+// its machines (VELLUM_SPEED takes the table's names): the suggested count
+// makes the pass by rows last 3 to 10 s of the machine's time, and the pass
+// by columns 1.5 to 3 times as long. The rows are read off the program's
+// screen, so the test follows the table.
+TEST(Discfill, EachSuggestedCountMakesThePassesRaceForSecondsAtItsSpeed) {
+  std::vector<std::pair<std::string, int>> rows;
+  {
+    pc::MachineGuard guard(settings_with("0 Enter"));
+    discfill::run();
+    for (int row = 5; row <= 10; ++row) {
+      std::string text = pc::text_row(row);
+      size_t colon = text.find(':');
+      ASSERT_NE(colon, std::string::npos) << text;
+      std::string name = text.substr(0, text.find_last_not_of(' ', colon - 1) + 1);
+      rows.push_back({name, std::stoi(text.substr(colon + 1))});
+    }
+  }
+  for (const auto& [name, count] : rows) {
+    pc::Settings settings;
+    std::string error;
+    ASSERT_EQ(setenv("VELLUM_SPEED", name.c_str(), 1), 0);
+    bool read = pc::read_settings(settings, error);
+    unsetenv("VELLUM_SPEED");
+    ASSERT_TRUE(read) << error;
+    restart_generator();
+    pc::MachineGuard guard(settings);
+    discfill::build_trig_tables();
+    set_graphics_mode();
+    uint64_t start = pc::now_ms();
+    discfill::draw_random_discs(static_cast<int16_t>(count), discfill::disc_by_rows);
+    uint64_t rows_ms = pc::now_ms() - start;
+    set_graphics_mode();
+    start = pc::now_ms();
+    discfill::draw_random_discs(static_cast<int16_t>(count), discfill::disc_by_columns);
+    uint64_t columns_ms = pc::now_ms() - start;
+    double ratio = static_cast<double>(columns_ms) / static_cast<double>(rows_ms);
+    std::printf("%-7s %5d circles: rows %6.3f s, columns %6.3f s, %.2f times\n", name.c_str(), count,
+                rows_ms / 1000.0, columns_ms / 1000.0, ratio);
+    EXPECT_GE(rows_ms, 3000u) << name;
+    EXPECT_LE(rows_ms, 10000u) << name;
+    EXPECT_GE(ratio, 1.5) << name;
+    EXPECT_LE(ratio, 3.0) << name;
+  }
+}
+
+// Without a pace (max) the passes take no time of the clock at all.
+TEST(Discfill, AtMaxThePassesTakeNoTime) {
+  restart_generator();
+  pc::Settings settings;
+  settings.speed = pc::Speed::Max;
+  pc::MachineGuard guard(settings);
+  discfill::build_trig_tables();
+  set_graphics_mode();
+  uint64_t start = pc::now_ms();
+  discfill::draw_random_discs(200, discfill::disc_by_rows);
+  discfill::draw_random_discs(200, discfill::disc_by_columns);
+  EXPECT_EQ(pc::now_ms(), start);
 }
 
 }  // namespace

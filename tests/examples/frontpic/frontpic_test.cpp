@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <set>
+#include <string>
 
 #include "examples/frontpic/frontpic.h"
 #include "pc/text/text_snapshot.h"
@@ -23,28 +24,48 @@ TEST(Frontpic, WithoutVgaSaysSoAndLeavesTheModeAlone) {
   }
 }
 
-TEST(Frontpic, AnimatesOneStepPerRetraceAndTakesBothCodesOfAnExtendedKey) {
-  pc::MachineGuard guard(settings_with("+1000 F1"));
+// FRONTPIC at `speed` until F1 comes at `key_ms`: how far the palette
+// has turned (register 1 shows ramp entry `steps`, counted round the ring).
+int rotation_steps(pc::Speed speed, int key_ms) {
+  pc::Settings settings = settings_with("+" + std::to_string(key_ms) + " F1");
+  settings.speed = speed;
+  pc::MachineGuard guard(settings);
   EXPECT_EQ(frontpic::run(), 0);
   EXPECT_EQ(pc::machine().video.mode, 3);
   EXPECT_TRUE(examples_test::keyboard_empty());
-
-  // Register 1 shows ramp entry `steps`: about 70 steps in one second.
+  EXPECT_EQ(examples_test::last_dac()[0][0] + examples_test::last_dac()[0][1] + examples_test::last_dac()[0][2],
+            0);  // register 0 stays black
   palette_entry ramp[ramp_size];
   build_ramp_palette(ramp);
   const uint8_t(*dac)[3] = examples_test::last_dac();
-  int steps = -1;
-  for (int s = 0; s < ramp_size && steps < 0; ++s) {
+  for (int s = 0; s < ramp_size; ++s) {
     bool all = true;
     for (int k = 1; k <= ramp_size && all; ++k) {
       const palette_entry& e = ramp[(k - 1 + s) % ramp_size];
       all = dac[k][0] == e.red && dac[k][1] == e.green && dac[k][2] == e.blue;
     }
-    if (all) steps = s;
+    if (all) return s;
   }
-  EXPECT_GE(steps, 68);
-  EXPECT_LE(steps, 72);
-  EXPECT_EQ(dac[0][0] + dac[0][1] + dac[0][2], 0);  // register 0 stays black
+  return -1;
+}
+
+TEST(Frontpic, AnimatesOneStepPerRetraceAndTakesBothCodesOfAnExtendedKey) {
+  int steps = rotation_steps(pc::Speed::Max, 1000);
+  EXPECT_GE(steps, 69);  // about 70 in the first second
+  EXPECT_LE(steps, 71);
+}
+
+// The rotation keeps the retrace's 70 steps a second whatever the speed of
+// the machine: the picture is drawn at its pace first, the palette steps
+// cost nothing. The second between two keys a second apart shows it.
+TEST(Frontpic, RotatesSeventyStepsASecondAtEverySpeed) {
+  for (pc::Speed speed : {pc::Speed::Lower, pc::Speed::I486At50}) {
+    int before = rotation_steps(speed, 2500), after = rotation_steps(speed, 3500);
+    ASSERT_GE(before, 0);
+    int per_second = (after - before + ramp_size) % ramp_size;
+    EXPECT_GE(per_second, 69) << static_cast<int>(speed);
+    EXPECT_LE(per_second, 71) << static_cast<int>(speed);
+  }
 }
 
 TEST(Frontpic, AnyKeyEndsIt) {

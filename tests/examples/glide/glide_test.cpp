@@ -9,6 +9,7 @@
 #include "examples/glide/glide3.h"
 #include "examples/glide/glide4.h"
 #include "examples/glide/sprite.h"
+#include "pc/vga/vga_state.h"
 #include "tests/examples/example_fixture.h"
 #include "tests/support/machine_guard.h"
 
@@ -120,7 +121,7 @@ TEST(Glide, GlideFourLeavesTheBandsIntactAfterAnyNumberOfSteps) {
 TEST(Glide, SavingDrawShowsTheSpriteAndRestoreTakesItAway) {
   pc::MachineGuard guard;
   set_graphics_mode();
-  draw_bands(screen);
+  draw_bands(pc::vga_state().frame);
   uint8_t save[sprite_bytes];
   draw_sprite_saving(ship_sprite.data(), 100, 30, save);  // across the first two bands
   EXPECT_EQ(save[0], 17);
@@ -133,7 +134,7 @@ TEST(Glide, SavingDrawShowsTheSpriteAndRestoreTakesItAway) {
   restore_background(save, 100, 30);
   uint8_t bands[64000];
   draw_bands(bands);
-  EXPECT_EQ(std::memcmp(screen, bands, sizeof bands), 0);
+  EXPECT_EQ(std::memcmp(pc::vga_state().frame, bands, sizeof bands), 0);
 }
 
 TEST(Glide, GlideThreeErasesToBlackAndReadsOnlyTheFirstCodeOfAnExtendedKey) {

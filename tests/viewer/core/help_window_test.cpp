@@ -130,7 +130,7 @@ TEST(HelpWindow, FitsAndListsTheKeysOfThisIssue) {
       std::string line = std::string(k.Keys) + std::string(27 - std::string(k.Keys).size(), ' ') + k.Does;
       EXPECT_EQ(screen.find(line) != std::string::npos, taken) << line;
     }
-    for (const char* setting : {"Saving", "Printer", "Mouse"}) EXPECT_NE(screen.find(setting), std::string::npos);
+    for (const char* setting : {"Saving", "Printer", "Mouse", "Speed"}) EXPECT_NE(screen.find(setting), std::string::npos);
     CloseWindow();
   }
 }
@@ -175,6 +175,22 @@ TEST(HelpWindow, SettingsLines) {
   PrinterText(printer, sizeof printer);
   EXPECT_STREQ(printer, "VELLUM_PRINTER=|lp -o raw");
   EXPECT_EQ(std::string(MouseText()).rfind("off", 0), 0u);
+}
+
+// The speed line names the pace and how to change it.
+TEST(HelpWindow, SpeedLineNamesThePace) {
+  struct Case {
+    pc::Speed speed;
+    const char* holds;
+  } cases[] = {{pc::Speed::I486At50, "486/50"}, {pc::Speed::Lower, "VELLUM_SPEED=lower"},
+               {pc::Speed::Max, "full speed"}};
+  for (const Case& c : cases) {
+    pc::Settings s = Machine();
+    s.speed = c.speed;
+    ViewerMachine viewer(IssueText().Numbered(5).Source(), s);
+    EXPECT_NE(std::string(SpeedText()).find(c.holds), std::string::npos) << SpeedText();
+    EXPECT_NE(std::string(SpeedText()).find("VELLUM_SPEED"), std::string::npos) << SpeedText();
+  }
 }
 
 TEST(Usage, OnlyHelpOrVersionAloneAnswers) {
