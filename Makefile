@@ -32,7 +32,8 @@ build: deps configure
 run: programs
 	@exec build/bin/vellum
 
-test: build
+# The web page's browser test opens build/web/vellum.html, so the page is built too.
+test: build web
 	@ctest --preset default -j $(JOBS)
 
 # The whole suite once more under AddressSanitizer and UndefinedBehaviorSanitizer.
