@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "pc/dos/program_table.h"
 #include "pc/exit_chain.h"
 #include "pc/host/select_host.h"
 #include "pc/machine.h"
@@ -30,6 +31,20 @@ void on_fatal(int sig) {
   raise(sig);
 }
 
+// A carried program run as a child (pc/dos/program_table.h): its own
+// machine and exit chain, ended as a program's end would end them; the
+// parent's come back as they were.
+int run_carried_program(dos::ProgramEntry entry, int argc, char** argv) {
+  Machine* parent = set_aside_machine();
+  ExitChainState parent_chain = set_aside_exit_chain();
+  int code = entry(argc, argv);
+  finish_program();
+  if (has_machine()) delete &machine();
+  bring_back_exit_chain(parent_chain);
+  bring_back_machine(parent);
+  return code;
+}
+
 }  // namespace
 
 void boot(int argc, char** argv, BootHost host) {
@@ -52,7 +67,10 @@ void boot(int argc, char** argv, BootHost host) {
   signal(SIGSEGV, on_fatal);
   signal(SIGBUS, on_fatal);
   signal(SIGABRT, on_fatal);
-  std::atexit(finish_program);
+  static bool exit_registered = false;  // once, also when carried programs boot
+  if (!exit_registered) std::atexit(finish_program);
+  exit_registered = true;
+  dos::set_program_runner(run_carried_program);
   // A program started by another one finds the screen as it was left; one
   // without a screen leaves that screen alone.
   if (host == BootHost::Headless || !attach_shared_screen()) m->start_text_mode(m->settings.rows);
