@@ -130,6 +130,8 @@ class Browser {
     const page = new Page(this, sessionId, targetId);
     await page.send('Page.enable');
     await page.send('Runtime.enable');
+    // A tab in the background gets no animation frames.
+    await page.send('Page.bringToFront');
     return page;
   }
 
@@ -177,6 +179,10 @@ class Page {
 
   waitEvent(method, options = {}) {
     return this.browser.waitEvent(method, { ...options, sessionId: this.sessionId });
+  }
+
+  close() {
+    return this.browser.send('Target.closeTarget', { targetId: this.targetId });
   }
 
   // The value of a JavaScript expression in the page (promises awaited).

@@ -44,6 +44,8 @@ function check(ok, what, detail = '') {
 // download is compared byte for byte, not through a text decoding).
 const settings = { VELLUM_ROWS: '25', VELLUM_SAVE: 'cp437' };
 const rows = 25;
+// Where the page's key script ends, in virtual ms: PLASMA's frame of then.
+const kPlasmaMs = 3000;
 
 // ---- the native side ----------------------------------------------------
 
@@ -192,13 +194,14 @@ async function main() {
       } catch {}
       check(run.status === 2 && shown, 'VELLUM_ROWS=33 shows the error Linux prints',
         `  native (${run.status}): ${message}\n  page: ${(await page.evaluate('document.body.innerText')).slice(0, 300)}`);
+      await page.close();
     }
 
     const page = await browser.newPage();
     const downloads = path.join(work, 'downloads');
     fs.mkdirSync(downloads);
     await browser.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads, eventsEnabled: true });
-    await page.navigate(pageUrl({ ...settings, clock: 'virtual' }));
+    await page.navigate(pageUrl({ ...settings, clock: 'virtual', keys: `+${kPlasmaMs}` }));
     await page.waitFor(`${dataset}.vellumState === 'running'`, { what: 'vellumState "running"', timeoutMs: 30000 });
     await settle(page, '0');
 
@@ -245,6 +248,9 @@ async function main() {
 
     // PLASMA from its article's link, with the time of day held at the
     // epoch as the native run holds it, so that both grow the same cloud.
+    // The page's key script ends at kPlasmaMs: there its virtual time stands
+    // still, showing what the program has drawn up to then, and waits for
+    // the reader.
     script += ` ${steps.launchList}`;
     await typeKeys(page, steps.launchList);
     compareRows('the launch list on the PLASMA article is the native one', await pageRows(page), nativeRows(script).rows);
@@ -252,33 +258,37 @@ async function main() {
     const launchedAt = await page.evaluate('window.vellumVirtualMs()');
     await page.evaluate('window.vellumRealDateNow = Date.now; Date.now = () => 0');
     await pressKey(page, 'x');
-    await page.waitFor(`${dataset}.vellumMode === '13h' && Number(${dataset}.vellumPresents) > ${Number(before.presents) + 10}`,
-      { what: 'PLASMA in mode 13h', timeoutMs: 20000 });
-    await sleep(500);
+    await page.waitFor(`${dataset}.vellumMode === '13h' && ${dataset}.vellumWaiting === '1' &&
+      Number(${dataset}.vellumPresents) > ${Number(before.presents) + 10}`,
+      { what: `PLASMA in mode 13h, standing still at ${kPlasmaMs} virtual ms`, timeoutMs: 30000 });
     const frame = await page.evaluate(captureFrame);
     await page.evaluate('Date.now = window.vellumRealDateNow');
     await shot(page, 'web-plasma.png', '#frame');
     check(frame.mode === '13h' && frame.screenHidden && frame.canvasShown && frame.width === 320 && frame.height === 200,
       'PLASMA shows in the 320 x 200 canvas, the text screen hidden', `  ${JSON.stringify({ ...frame, pixels: undefined })}`);
+    check(frame.ms === kPlasmaMs, `the virtual clock stands still at the end of the key script (${kPlasmaMs} ms)`,
+      `  it stands at ${frame.ms} ms`);
+    // Natively a key at that very moment would end PLASMA before it draws
+    // what it draws then; a key 1 ms later comes after all of it.
     const elapsed = Math.round(frame.ms - launchedAt);
     const got = Buffer.from(frame.pixels, 'base64');
-    const want = nativePlasma(elapsed);
+    const want = nativePlasma(elapsed + 1);
     const wrong = want.width === 320 && want.height === 200 ? differingPixels(got, want.rgba) : -1;
-    let detail = `  ${wrong} of 64000 pixels differ from the headless frame at ${elapsed} ms after the launch`;
+    let detail = `  ${wrong} of 64000 pixels differ from the headless frame ${elapsed} ms after the launch`;
     if (wrong !== 0) {
       for (let shift = -100; shift <= 100; shift += 20) {
         if (shift === 0 || elapsed + shift < 0) continue;
-        if (differingPixels(got, nativePlasma(elapsed + shift).rgba) === 0)
+        if (differingPixels(got, nativePlasma(elapsed + shift + 1).rgba) === 0)
           detail += `\n  it is the headless frame at ${elapsed + shift} ms (the page's clock is ${shift} ms away)`;
       }
     }
-    check(wrong === 0, `the canvas is the headless PLASMA frame of the same virtual time (${elapsed} ms)`, detail);
+    check(wrong === 0, `the canvas is the headless PLASMA frame of the same virtual time (${elapsed} ms after the launch)`, detail);
 
     // Left ends PLASMA, and the reader is back on the same page.
     await pressKey(page, 'Left');
     await page.waitFor(`${dataset}.vellumMode === 'text'`, { what: 'the text mode again', timeoutMs: 15000 });
     await settle(page, '');
-    script += ` x +${elapsed} Left`;
+    script += ` x +${elapsed + 1} Left`;
     compareRows('back from PLASMA on the same page, as natively', await pageRows(page), nativeRows(script).rows);
     await shot(page, 'web-return.png', '#screen');
   } finally {
