@@ -23,6 +23,7 @@ var VellumPage = (function () {
   var cursor = { look: 0, col: 0, row: 0 };
   var realStart = performance.now();
   var wheelDelta = 0;
+  var virtualClock = params.get('clock') === 'virtual';
   var yielder = new MessageChannel();
   var yieldQueue = [];
   yielder.port1.onmessage = function () { var r = yieldQueue.shift(); if (r) r(); };
@@ -141,7 +142,10 @@ var VellumPage = (function () {
     if (!graphics) show(true);
     image.data.set(HEAPU8.subarray(rgbaPtr, rgbaPtr + 320 * 200 * 4));
     framePending = true;
-    if (!frameRequested) { frameRequested = true; requestAnimationFrame(drawFrame); }
+    // On the virtual clock the canvas is the picture of the time the page
+    // tells, at once.
+    if (virtualClock) drawFrame();
+    else if (!frameRequested) { frameRequested = true; requestAnimationFrame(drawFrame); }
   }
 
   function presented(count) {
@@ -281,7 +285,7 @@ var VellumPage = (function () {
   document.getElementById('full').addEventListener('click', function (e) { e.currentTarget.blur(); toggleFullScreen(); });
   document.getElementById('again').addEventListener('click', function () { location.reload(); });
   window.vellumVirtualMs = function () {
-    return option('clock') === 'virtual' ? page.virtualMs : performance.now() - realStart;
+    return virtualClock ? page.virtualMs : performance.now() - realStart;
   };
 
   var page = {

@@ -121,10 +121,12 @@ uint64_t clock_ms() {
 
 void note_clock() { js_virtual_ms(static_cast<double>(clock_ms())); }
 
-void tell_script_done() {
+// `idle`: the program waits for the reader, so a pause left at the end of
+// the script is over too.
+void tell_script_done(bool idle = false) {
   Page& p = page();
   if (p.script_told || !p.script.empty()) return;
-  if (p.virtual_clock && p.virtual_now < p.script_end) return;
+  if (!idle && clock_ms() < p.script_end) return;
   p.script_told = true;
   js_script_done();
 }
@@ -176,19 +178,21 @@ void breathe() {
   if (js_now() - page().last_yield >= kLongestBusyMs) wait_real(0, false);
 }
 
-// With the virtual clock, a wait that would take the time past the end of
-// the key script stands still there: the page shows the picture of that
-// moment and waits, idle, for the reader's key.
-bool virtual_time_stops(uint64_t until) {
-  Page& p = page();
-  return p.script.empty() && until > p.script_end;
+// The program waits for the reader's key, the page idle meanwhile.
+void wait_for_reader() {
+  tell_script_done(true);
+  js_set_waiting(1);
+  while (!deliver()) wait_real(-1, true);
+  js_set_waiting(0);
 }
 
-void wait_for_reader() {
+// With the virtual clock the page yields only after the clock has moved on
+// in a wait, never between a present and its wait: what the page shows
+// then is the picture of the virtual time it tells.
+void breathe_in_virtual_wait() {
+  note_clock();
   tell_script_done();
-  js_set_waiting(1);
-  wait_real(-1, true);
-  js_set_waiting(0);
+  breathe();
 }
 
 void text_present(const TextPicture& text, bool full) {
@@ -258,42 +262,51 @@ void WebHost::present(const Picture& picture) {
     text_present(picture.text, full);
   js_presented(static_cast<int>(++p.presents));
   note_clock();
-  breathe();
+  if (!p.virtual_clock) breathe();
 }
 
 bool WebHost::wait_input(int timeout_ms) {
   Page& p = page();
   if (deliver()) return true;
   if (timeout_ms == 0) {
-    breathe();
+    if (p.virtual_clock)
+      breathe_in_virtual_wait();
+    else
+      breathe();
     return deliver();
   }
   if (p.virtual_clock) {
-    uint64_t until = timeout_ms < 0 ? UINT64_MAX : p.virtual_now + static_cast<uint64_t>(timeout_ms);
-    if (!p.script.empty() && p.script.front().at <= until) {
-      if (p.script.front().at > p.virtual_now) p.virtual_now = p.script.front().at;
-      note_clock();
-      breathe();
+    // As the headless host: the clock jumps to the next key of the script
+    // or to the end of the wait.
+    if (!p.script.empty()) {
+      uint64_t due = p.script.front().at;
+      if (timeout_ms < 0 || due <= p.virtual_now + static_cast<uint64_t>(timeout_ms)) {
+        if (due > p.virtual_now) p.virtual_now = due;
+        breathe_in_virtual_wait();
+        return deliver();
+      }
+    }
+    if (timeout_ms > 0) {
+      p.virtual_now += static_cast<uint64_t>(timeout_ms);
+      breathe_in_virtual_wait();
       return deliver();
     }
-    if (!virtual_time_stops(until)) {
-      p.virtual_now = until;
-      note_clock();
-      breathe();
-      return deliver();
-    }
-    while (!deliver()) wait_for_reader();
+    wait_for_reader();
+    return true;
+  }
+  if (timeout_ms < 0 && p.script.empty()) {
+    wait_for_reader();
     return true;
   }
   double deadline = timeout_ms < 0 ? -1 : js_now() + timeout_ms;
   js_set_waiting(1);
   for (;;) {
     double left = deadline < 0 ? -1 : deadline - js_now();
+    if (deadline >= 0 && left <= 0) break;
     if (!p.script.empty()) {
       double due = static_cast<double>(p.script.front().at) - static_cast<double>(clock_ms());
       if (left < 0 || due < left) left = due > 0 ? due : 0;
     }
-    if (deadline >= 0 && deadline - js_now() <= 0) break;
     wait_real(left, true);
     if (deliver()) break;
   }
@@ -306,15 +319,12 @@ uint64_t WebHost::now_ms() { return clock_ms(); }
 void WebHost::sleep_ms(int ms) {
   Page& p = page();
   if (ms <= 0) {
-    breathe();
+    if (!p.virtual_clock) breathe();
     return;
   }
   if (p.virtual_clock) {
-    uint64_t until = p.virtual_now + static_cast<uint64_t>(ms);
-    if (virtual_time_stops(until)) wait_for_reader();  // the key stays for the program to read
-    p.virtual_now = until;
-    note_clock();
-    breathe();
+    p.virtual_now += static_cast<uint64_t>(ms);
+    breathe_in_virtual_wait();
     return;
   }
   double deadline = js_now() + ms;
