@@ -185,6 +185,8 @@ var VellumPage = (function () {
     return (2 << 8) | (e.down ? 1 : 0);
   }
 
+  function eventWaiting() { return events.length ? 1 : 0; }
+
   function setWaiting(waiting) {
     if (waiting) drawFrame();
     setState('vellumWaiting', waiting ? 1 : 0);
@@ -291,7 +293,7 @@ var VellumPage = (function () {
   var page = {
     virtualMs: 0,
     start: start, text: text, frame: frame, presented: presented, wait: wait, takeEvent: takeEvent,
-    setWaiting: setWaiting, scriptDone: scriptDone, download: download, beep: beep, ended: ended,
+    setWaiting: setWaiting, eventWaiting: eventWaiting, scriptDone: scriptDone, download: download, beep: beep, ended: ended,
     message: message, settings: settings, option: option,
   };
   return page;

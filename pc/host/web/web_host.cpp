@@ -32,6 +32,7 @@ EM_JS(int, js_take_event, (char* code, int code_capacity, char* key, int key_cap
 EM_JS(void, js_download, (const uint8_t* bytes, int count, const char* name),
       { VellumPage.download(bytes, count, UTF8ToString(name)); });
 EM_JS(void, js_beep, (), { VellumPage.beep(); });
+EM_JS(int, js_event_waiting, (), { return VellumPage.eventWaiting(); });
 EM_JS(void, js_ended, (), { VellumPage.ended(); });
 // Resolves after `ms` (never when negative) or, with `wake`, at the page's
 // next key or wheel event. Yields the thread to the browser meanwhile.
@@ -186,6 +187,22 @@ void wait_for_reader() {
   js_set_waiting(0);
 }
 
+// With the virtual clock, time runs as far as the end of the key script
+// (its last pause) and stands still there: a wait that would take it
+// further waits, idle, for the reader's key, showing the picture of that
+// moment. True when the wait to `until` stopped there.
+bool virtual_time_stops(uint64_t until) {
+  Page& p = page();
+  if (!p.script.empty() || until <= p.script_end) return false;
+  if (p.virtual_now < p.script_end) p.virtual_now = p.script_end;
+  note_clock();
+  tell_script_done(true);
+  js_set_waiting(1);
+  while (page().script.empty() && !key_in_buffer() && !js_event_waiting()) wait_real(-1, true);
+  js_set_waiting(0);
+  return true;
+}
+
 // With the virtual clock the page yields only after the clock has moved on
 // in a wait, never between a present and its wait: what the page shows
 // then is the picture of the virtual time it tells.
@@ -287,7 +304,9 @@ bool WebHost::wait_input(int timeout_ms) {
       }
     }
     if (timeout_ms > 0) {
-      p.virtual_now += static_cast<uint64_t>(timeout_ms);
+      uint64_t until = p.virtual_now + static_cast<uint64_t>(timeout_ms);
+      if (virtual_time_stops(until)) return deliver();
+      p.virtual_now = until;
       breathe_in_virtual_wait();
       return deliver();
     }
@@ -323,7 +342,11 @@ void WebHost::sleep_ms(int ms) {
     return;
   }
   if (p.virtual_clock) {
-    p.virtual_now += static_cast<uint64_t>(ms);
+    uint64_t until = p.virtual_now + static_cast<uint64_t>(ms);
+    // Stopped at the script's end, the rest of the pause passes once the
+    // reader's key has come (it stays for the program to read).
+    virtual_time_stops(until);
+    p.virtual_now = until;
     breathe_in_virtual_wait();
     return;
   }
