@@ -205,28 +205,33 @@ class Page {
     await loaded;
   }
 
-  // Polls `expression` until it is truthy; returns its value.
+  // Polls `expression` until it is truthy; returns its value. A timeout
+  // tells the page's test state as it was then.
   async waitFor(expression, { timeoutMs = 10000, what = expression } = {}) {
     const deadline = Date.now() + timeoutMs;
     for (;;) {
       const value = await this.evaluate(expression);
       if (value) return value;
-      if (Date.now() > deadline) throw new Error(`timed out after ${timeoutMs} ms waiting for ${what}`);
+      if (Date.now() > deadline) {
+        const seen = await this.evaluate(`JSON.stringify({ ...document.documentElement.dataset,
+          virtualMs: window.vellumVirtualMs ? window.vellumVirtualMs() : undefined })`);
+        throw new Error(`timed out after ${timeoutMs} ms waiting for ${what}; the page: ${seen}`);
+      }
       await sleep(20);
     }
   }
 
-  // A PNG of the page, or of the clip {x, y, width, height}.
+  // A PNG of the page, or of the clip {x, y, width, height, scale}.
   async screenshot(file, clip = undefined) {
-    const params = { format: 'png' };
-    if (clip) params.clip = { ...clip, scale: 1 };
+    const params = { format: 'png', captureBeyondViewport: true };
+    if (clip) params.clip = { scale: 1, ...clip };
     const { data } = await this.send('Page.captureScreenshot', params);
     fs.writeFileSync(file, Buffer.from(data, 'base64'));
   }
 }
 
 // Starts chromium headless on a fresh profile and connects to it.
-export async function launchBrowser({ width = 1000, height = 720, timeoutMs = 20000 } = {}) {
+export async function launchBrowser({ width = 1280, height = 900, timeoutMs = 20000 } = {}) {
   const executable = chromiumPath();
   if (!executable)
     throw new Error('chromium is not installed (scripts/install-deps installs it; CHROMIUM names another)');

@@ -131,11 +131,12 @@ function compareRows(what, got, want) {
   return check(wrong.length === 0, what, wrong.slice(0, 4).join('\n') + (wrong.length > 4 ? `\n  (${wrong.length} rows differ)` : ''));
 }
 
+// A screenshot of the element, 640 pixels wide, as the README shows it.
 async function shot(page, name, selector) {
   const rect = await page.evaluate(`(() => { const r = document.querySelector(${JSON.stringify(selector)}).getBoundingClientRect();
     return { x: r.left + scrollX, y: r.top + scrollY, width: r.width, height: r.height }; })()`);
   const file = path.join(shotsDir, name);
-  await page.screenshot(file, rect.width > 0 && rect.height > 0 ? rect : undefined);
+  await page.screenshot(file, rect.width > 0 && rect.height > 0 ? { ...rect, scale: 640 / rect.width } : undefined);
   console.log(`screenshot: ${file}`);
 }
 
