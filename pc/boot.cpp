@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "pc/carried_program.h"
 #include "pc/dos/program_table.h"
 #include "pc/exit_chain.h"
 #include "pc/host/select_host.h"
@@ -29,20 +30,6 @@ void on_fatal(int sig) {
   restore_host();
   signal(sig, SIG_DFL);
   raise(sig);
-}
-
-// A carried program run as a child (pc/dos/program_table.h): its own
-// machine and exit chain, ended as a program's end would end them; the
-// parent's come back as they were.
-int run_carried_program(dos::ProgramEntry entry, int argc, char** argv) {
-  Machine* parent = set_aside_machine();
-  ExitChainState parent_chain = set_aside_exit_chain();
-  int code = entry(argc, argv);
-  finish_program();
-  if (has_machine()) delete &machine();
-  bring_back_exit_chain(parent_chain);
-  bring_back_machine(parent);
-  return code;
 }
 
 }  // namespace
