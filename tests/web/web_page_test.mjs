@@ -1,8 +1,9 @@
 // The issue's web page in a real browser (headless chromium), checked against
 // the native viewer's headless runs of the same keys: the section menu, a
-// page down, a search, a save (the downloaded bytes), PLASMA launched from
-// the page (a canvas frame against the headless PNG of the same virtual
-// time) and the return to the same page; a bad setting shows Linux's error.
+// page down, a search, a save and a print job (the downloaded bytes), PLASMA
+// launched from the page (a canvas frame against the headless PNG of the
+// same virtual time) and the return to the same page; a bad setting shows
+// Linux's error.
 // A screenshot of each state goes to SHOTS_DIR.
 //   node --experimental-websocket web_page_test.mjs PAGE BIN_DIR SHOTS_DIR
 import { spawnSync } from 'node:child_process';
@@ -25,6 +26,8 @@ if (!fs.existsSync(pagePath)) {
 }
 fs.mkdirSync(shotsDir, { recursive: true });
 const work = fs.mkdtempSync(path.join(os.tmpdir(), 'vellum-web-test-'));
+const downloadDir = path.join(work, 'downloads');
+fs.mkdirSync(downloadDir);
 process.on('exit', () => fs.rmSync(work, { recursive: true, force: true }));
 
 let failures = 0;
@@ -57,7 +60,8 @@ function runNative(program, keys, { snapshot = 'txt', pinnedClock = false, env =
   const cwd = path.join(work, `native-${++nativeRuns}`);
   fs.mkdirSync(cwd);
   const snapshotPath = path.join(cwd, `snapshot.${snapshot}`);
-  const environment = { PATH: process.env.PATH, HOME: work, TZ: 'UTC', ...settings, ...env,
+  const environment = { PATH: process.env.PATH, HOME: work, TZ: 'UTC', VELLUM_PRINTER: path.join(cwd, 'lpt1.prn'),
+    ...settings, ...env,
     VELLUM_DISPLAY: 'headless', VELLUM_KEYS: keys, VELLUM_SNAPSHOT: snapshotPath };
   const executable = path.join(binDir, program);
   const [command, args] = pinnedClock
@@ -140,6 +144,31 @@ async function shot(page, name, selector) {
   console.log(`screenshot: ${file}`);
 }
 
+// Types `keys`, the last of which makes the page offer a download; checks
+// its name and that its bytes are those of the native file `nativeFile`.
+async function downloadCheck(page, keys, name, nativeFile, what) {
+  const tokens = keys.split(' ');
+  await typeKeys(page, tokens.slice(0, -1).join(' '));
+  const willBegin = page.browser.waitEvent('Browser.downloadWillBegin', { timeoutMs: 15000 });
+  const finished = page.browser.waitEvent('Browser.downloadProgress', {
+    accept: (p) => p.state === 'completed' || p.state === 'canceled', timeoutMs: 15000 });
+  await typeKeys(page, tokens[tokens.length - 1]);
+  let begin, progress;
+  try {
+    begin = await willBegin;
+    progress = await finished;
+  } catch (error) {
+    return check(false, `${what} is offered as a download`, `  ${error.message}`);
+  }
+  check(begin.suggestedFilename === name, `${what} is downloaded as ${name}`, `  named ${begin.suggestedFilename}`);
+  const got = fs.readFileSync(path.join(downloadDir, begin.suggestedFilename));
+  fs.rmSync(path.join(downloadDir, begin.suggestedFilename));
+  const want = fs.readFileSync(nativeFile);
+  return check(progress.state === 'completed' && Buffer.compare(got, want) === 0,
+    `${what}: the download is the bytes the native viewer writes`,
+    `  page: ${got.length} bytes, native: ${want.length} bytes; first bytes\n    page:   ${got.subarray(0, 48).toString('hex')}\n    native: ${want.subarray(0, 48).toString('hex')}`);
+}
+
 // The canvas's picture and the virtual clock, read in one go.
 const captureFrame = `(() => {
   const canvas = document.getElementById('frame');
@@ -173,6 +202,8 @@ const steps = {
   page: 'Down Down Down Enter PgDn',
   search: 'F r e t r a c e Enter G',
   save: 'T S p a g e . t x t Enter',
+  // PCL, this screen, the page length and the other answers as offered.
+  print: 'P H C Enter Enter Enter',
   launchList: `M Home ${menuKeys} Enter PgDn PgDn PgDn x`,
 };
 
@@ -199,9 +230,7 @@ async function main() {
     }
 
     const page = await browser.newPage();
-    const downloads = path.join(work, 'downloads');
-    fs.mkdirSync(downloads);
-    await browser.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads, eventsEnabled: true });
+    await browser.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloadDir, eventsEnabled: true });
     await page.navigate(pageUrl({ ...settings, clock: 'virtual', keys: `+${kPlasmaMs}` }));
     await page.waitFor(`${dataset}.vellumState === 'running'`, { what: 'vellumState "running"', timeoutMs: 30000 });
     await settle(page, '0');
@@ -222,30 +251,19 @@ async function main() {
     await typeKeys(page, steps.search);
     compareRows('the search lands where the native one does', await pageRows(page), nativeRows(script).rows);
 
-    // A save: the download holds what the native viewer writes. (The native
-    // script waits a little after the save, since the save's watch for Esc
-    // takes keys that are typed ahead.)
-    const keysBeforeSave = steps.save.split(' ');
-    await typeKeys(page, keysBeforeSave.slice(0, -1).join(' '));
-    const willBegin = browser.waitEvent('Browser.downloadWillBegin', { timeoutMs: 15000 });
-    const finished = browser.waitEvent('Browser.downloadProgress', {
-      accept: (p) => p.state === 'completed' || p.state === 'canceled', timeoutMs: 15000 });
-    await typeKeys(page, 'Enter');
+    // A save and a print job: each download holds the bytes the native
+    // viewer writes. (The native script waits a little after each, since
+    // their watch for Esc takes keys that are typed ahead.)
     script += ` ${steps.save} +50`;
-    const native = nativeRows(script);
-    try {
-      const begin = await willBegin;
-      const progress = await finished;
-      check(begin.suggestedFilename === 'page.txt', 'the download is named as typed', `  named ${begin.suggestedFilename}`);
-      const got = fs.readFileSync(path.join(downloads, begin.suggestedFilename));
-      const want = fs.readFileSync(path.join(native.cwd, 'page.txt'));
-      check(progress.state === 'completed' && Buffer.compare(got, want) === 0,
-        'the downloaded file is the bytes the native viewer saves',
-        `  page: ${got.length} bytes, native: ${want.length} bytes; first bytes\n    page:   ${got.subarray(0, 48).toString('hex')}\n    native: ${want.subarray(0, 48).toString('hex')}`);
-    } catch (error) {
-      check(false, 'the save offers a download', `  ${error.message}`);
-    }
+    let native = nativeRows(script);
+    await downloadCheck(page, steps.save, 'page.txt', path.join(native.cwd, 'page.txt'), 'the saved file');
     compareRows('the screen after the save is the native one', await pageRows(page), native.rows);
+
+    script += ` ${steps.print} +50`;
+    native = nativeRows(script);
+    await downloadCheck(page, steps.print, 'vellum.prn', path.join(native.cwd, 'lpt1.prn'), 'the PCL print job');
+    compareRows('the screen after printing is the native one but for where the job went', (await pageRows(page)).slice(0, -1),
+      native.rows.slice(0, -1));
 
     // PLASMA from its article's link, with the time of day held at the
     // epoch as the native run holds it, so that both grow the same cloud.
