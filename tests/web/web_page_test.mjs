@@ -77,8 +77,8 @@ function runNative(program, keys, { snapshot = 'txt', pinnedClock = false, env =
 }
 
 // The text rows of the native viewer after `keys`.
-function nativeRows(keys) {
-  const run = runNative('vellum', keys);
+function nativeRows(keys, env = {}) {
+  const run = runNative('vellum', keys, { env });
   if (!run.ended || !fs.existsSync(run.snapshot))
     throw new Error(`native vellum with keys '${keys}' ended with ${run.status}: ${run.stderr}`);
   return { rows: fs.readFileSync(run.snapshot, 'utf8').split('\n').slice(0, rows), cwd: run.cwd };
@@ -116,12 +116,21 @@ async function settle(page, before, timeoutMs = 15000) {
   }
 }
 
-// Types each key of `keys` (a key script without pauses), letting the page
-// settle after each, as a reader would type.
+// One turn of the mouse wheel over the middle of the screen.
+async function turnWheel(page, down) {
+  const { x, y } = await page.evaluate(`(() => { const r = document.getElementById('screen').getBoundingClientRect();
+    return { x: r.left + r.width / 2, y: r.top + r.height / 2 }; })()`);
+  await page.send('Input.dispatchMouseEvent', { type: 'mouseWheel', x, y, deltaX: 0, deltaY: down ? 100 : -100 });
+}
+
+// Types each key of `keys` (a key script without pauses; WheelUp and
+// WheelDown turn the wheel), letting the page settle after each, as a
+// reader would type.
 async function typeKeys(page, keys) {
   for (const token of keys.split(/\s+/).filter(Boolean)) {
     const { presents } = await state(page);
-    await pressKey(page, token);
+    if (token === 'WheelDown' || token === 'WheelUp') await turnWheel(page, token === 'WheelDown');
+    else await pressKey(page, token);
     await settle(page, presents);
   }
 }
@@ -310,6 +319,43 @@ async function main() {
     script += ` x +${elapsed + 1} Left`;
     compareRows('back from PLASMA on the same page, as natively', await pageRows(page), nativeRows(script).rows);
     await shot(page, 'web-return.png', '#screen');
+
+    // The keys the browser would take or that have no character, each
+    // against the native viewer after the same keys, in a tab of its own.
+    const keysPage = await browser.newPage();
+    await keysPage.navigate(pageUrl({ ...settings, clock: 'virtual' }));
+    await keysPage.waitFor(`${dataset}.vellumState === 'running'`, { what: 'vellumState "running"', timeoutMs: 30000 });
+    await settle(keysPage, '0');
+    let keys = 'Down Down Down Enter';
+    await typeKeys(keysPage, keys);
+    const wrongKeys = [];
+    for (const token of ['C-PgDn', 'C-PgUp', 'End', 'Home', 'PgDn', 'PgUp', 'Tab', 'C-Right', 'S-Tab', 'Right',
+                         'Del', 'Left', 'WheelDown', 'WheelDown', 'WheelUp', 'Up', 'F1', 'Esc', 'F10', 'Esc', 'S-F3']) {
+      keys += ` ${token}`;
+      await typeKeys(keysPage, token);
+      const got = await keysPage.evaluate(`[...document.querySelectorAll('#screen > div')].map((row) => row.textContent)`);
+      // The help window names the printer: the page's own, natively too.
+      const want = nativeRows(keys, { VELLUM_PRINTER: '/print/vellum.prn' }).rows;
+      if (JSON.stringify(got) !== JSON.stringify(want)) {
+        const row = want.findIndex((text, i) => got[i] !== text);
+        wrongKeys.push(`  after ${token}: row ${row + 1}\n    page:   |${got[row]}|\n    native: |${want[row]}|`);
+      }
+    }
+    check(wrongKeys.length === 0, 'the cursor, page, function keys, their Ctrl and Shift forms and the wheel act as natively',
+      wrongKeys.slice(0, 4).join('\n'));
+
+    // The text is the page's own: a row can be selected as text.
+    const selected = await keysPage.evaluate(`(() => {
+      const row = document.querySelectorAll('#screen > div')[2];
+      const range = document.createRange();
+      range.selectNodeContents(row);
+      getSelection().removeAllRanges();
+      getSelection().addRange(range);
+      return { text: getSelection().toString(), row: row.textContent,
+               selectable: getComputedStyle(row).userSelect !== 'none' };
+    })()`);
+    check(selected.selectable && selected.text === selected.row && selected.text.trim().length > 0,
+      'a row of the screen selects as its text', `  ${JSON.stringify(selected)}`);
   } finally {
     browser.kill();
   }
