@@ -264,6 +264,8 @@ var VellumPage = (function () {
   function ended() {
     setState('vellumState', 'ended');
     setState('vellumWaiting', 0);
+    cursor.look = 0;
+    placeCursor();
     document.getElementById('closed').style.display = 'block';
   }
 
@@ -281,6 +283,10 @@ var VellumPage = (function () {
 
   function option(name) { return params.get(name) || ''; }
 
+  // The program's end (exit) unwinds the waits it was in: not an error.
+  window.addEventListener('unhandledrejection', function (e) {
+    if (e.reason && e.reason.name === 'ExitStatus') e.preventDefault();
+  });
   window.addEventListener('keydown', onKey);
   document.getElementById('display').addEventListener('wheel', onWheel, { passive: false });
   window.addEventListener('resize', layout);
