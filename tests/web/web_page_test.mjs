@@ -49,6 +49,8 @@ const settings = { VELLUM_ROWS: '25', VELLUM_SAVE: 'cp437' };
 const rows = 25;
 // Where the page's key script ends, in virtual ms: PLASMA's frame of then.
 const kPlasmaMs = 3000;
+// Below the test's TIMEOUT in tests/web/CMakeLists.txt.
+const kRunLimitMs = 200000;
 
 // ---- the native side ----------------------------------------------------
 
@@ -360,6 +362,13 @@ async function main() {
     browser.kill();
   }
 }
+
+// Ends the run before ctest's own timeout would kill it, so that the browser
+// is ended with it.
+setTimeout(() => {
+  console.log(`FAIL: the run took longer than ${kRunLimitMs / 1000} s\n${passes} passed, ${failures + 1} failed`);
+  process.exit(1);
+}, kRunLimitMs).unref();
 
 try {
   await main();
