@@ -189,7 +189,8 @@ const captureFrame = `(() => {
   return { ms: window.vellumVirtualMs(), width: canvas.width, height: canvas.height, pixels: btoa(text),
            mode: document.documentElement.dataset.vellumMode,
            screenHidden: getComputedStyle(document.getElementById('screen')).display === 'none',
-           canvasShown: getComputedStyle(canvas).display !== 'none' };
+           canvasShown: getComputedStyle(canvas).display !== 'none',
+           aspect: canvas.getBoundingClientRect().width / canvas.getBoundingClientRect().height };
 })()`;
 
 function differingPixels(a, b) {
@@ -294,8 +295,27 @@ async function main() {
     const frame = await page.evaluate(captureFrame);
     await page.evaluate('Date.now = window.vellumRealDateNow');
     await shot(page, 'web-plasma.png', '#frame');
-    check(frame.mode === '13h' && frame.screenHidden && frame.canvasShown && frame.width === 320 && frame.height === 200,
-      'PLASMA shows in the 320 x 200 canvas, the text screen hidden', `  ${JSON.stringify({ ...frame, pixels: undefined })}`);
+    check(frame.mode === '13h' && frame.screenHidden && frame.canvasShown && frame.width === 320 && frame.height === 200 &&
+      Math.abs(frame.aspect - 4 / 3) < 0.01,
+      'PLASMA shows in the 320 x 200 canvas at 4:3, the text screen hidden', `  ${JSON.stringify({ ...frame, pixels: undefined })}`);
+    // Nearest scaling: the canvas on the screen has no colour the frame has
+    // not (smoothing would blend neighbouring shades into new ones).
+    {
+      const rect = await page.evaluate(`(() => { const r = document.getElementById('frame').getBoundingClientRect();
+        return { x: Math.ceil(r.left), y: Math.ceil(r.top), width: Math.floor(r.width) - 2, height: Math.floor(r.height) - 2 }; })()`);
+      const file = path.join(work, 'canvas-on-screen.png');
+      await page.screenshot(file, rect);
+      const shown = readPng(file).rgba;
+      const colours = new Set();
+      const framePixels = Buffer.from(frame.pixels, 'base64');
+      for (let i = 0; i < framePixels.length; i += 4)
+        colours.add((framePixels[i] << 16) | (framePixels[i + 1] << 8) | framePixels[i + 2]);
+      let foreign = 0;
+      for (let i = 0; i < shown.length; i += 4)
+        if (!colours.has((shown[i] << 16) | (shown[i + 1] << 8) | shown[i + 2])) ++foreign;
+      check(foreign === 0, 'the canvas is scaled to the screen with nearest scaling',
+        `  ${foreign} of ${shown.length / 4} pixels on the screen have a colour the frame has not`);
+    }
     check(frame.ms === kPlasmaMs, `the virtual clock stands still at the end of the key script (${kPlasmaMs} ms)`,
       `  it stands at ${frame.ms} ms`);
     // Natively a key at that very moment would end PLASMA before it draws
