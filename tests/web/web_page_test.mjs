@@ -100,7 +100,8 @@ async function state(page) {
 }
 
 // Waits until the program waits for a key and has presented nothing for
-// 100 ms, and either presented since `before` or had 400 ms to do so.
+// 100 ms, and either presented since `before` or had 1 s to do so (a key
+// that changes nothing).
 async function settle(page, before, timeoutMs = 15000) {
   const start = Date.now();
   let last = '', since = start;
@@ -112,7 +113,7 @@ async function settle(page, before, timeoutMs = 15000) {
       since = Date.now();
     }
     const now = Date.now();
-    if (s.waiting === '1' && now - since >= 100 && (s.presents !== before || now - start >= 400)) return s;
+    if (s.waiting === '1' && now - since >= 100 && (s.presents !== before || now - start >= 1000)) return s;
     if (now - start > timeoutMs) throw new Error(`the page did not settle within ${timeoutMs} ms: ${key}`);
     await sleep(15);
   }
