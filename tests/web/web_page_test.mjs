@@ -62,8 +62,13 @@ function runNative(program, keys, { snapshot = 'txt', pinnedClock = false, env =
   const cwd = path.join(work, `native-${++nativeRuns}`);
   fs.mkdirSync(cwd);
   const snapshotPath = path.join(cwd, `snapshot.${snapshot}`);
+  const sanitizers = {};
+  for (const name of ['ASAN_OPTIONS', 'UBSAN_OPTIONS', 'LSAN_OPTIONS'])
+    if (process.env[name]) sanitizers[name] = process.env[name];
+  // faketime is preloaded ahead of a sanitized program's runtime.
+  if (pinnedClock) sanitizers.ASAN_OPTIONS = [sanitizers.ASAN_OPTIONS, 'verify_asan_link_order=0'].filter(Boolean).join(':');
   const environment = { PATH: process.env.PATH, HOME: work, TZ: 'UTC', VELLUM_PRINTER: path.join(cwd, 'lpt1.prn'),
-    ...settings, ...env,
+    ...sanitizers, ...settings, ...env,
     VELLUM_DISPLAY: 'headless', VELLUM_KEYS: keys, VELLUM_SNAPSHOT: snapshotPath };
   const executable = path.join(binDir, program);
   const [command, args] = pinnedClock
