@@ -66,6 +66,12 @@ bool env_set(const char* name) {
 // appearing.
 bool names_device(const std::string& path) { return path.rfind("/dev/", 0) == 0; }
 
+// The file's bytes so far, which no job of this channel has written.
+uint64_t bytes_before_jobs(int fd) {
+  struct stat st;
+  return fd >= 0 && fstat(fd, &st) == 0 && S_ISREG(st.st_mode) ? static_cast<uint64_t>(st.st_size) : 0;
+}
+
 int open_for_output(const std::string& path) {
   struct stat st;
   int flags = O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
@@ -276,6 +282,7 @@ bool ensure_open(PrinterState& p) {
       return p.fd >= 0;
     case PrinterKind::Path:
       p.fd = open_for_output(p.target);
+      p.handed_bytes = bytes_before_jobs(p.fd);
       return p.fd >= 0;
     case PrinterKind::Command:
       return start_command(p);
@@ -361,6 +368,7 @@ void open_lpt1() {
     p.kind = PrinterKind::Path;
     p.target = setting;
     p.fd = open_for_output(setting);
+    p.handed_bytes = bytes_before_jobs(p.fd);
   }
   // A booted program hands its last job on when it ends; a test's machine
   // closes the channel when it goes.
