@@ -12,7 +12,7 @@ var VellumPage = (function () {
   var context = canvas.getContext('2d');
   var image = context.createImageData(320, 200);
   var messages = document.getElementById('messages');
-  var glyphs = [];
+  var colours = [];
   var rowEls = [];
   var events = [];
   var wakeWaiter = null;
@@ -33,16 +33,16 @@ var VellumPage = (function () {
   function hex(rgb) { return '#' + (rgb >>> 0).toString(16).padStart(6, '0'); }
 
   // The sixteen colours as classes f0-f15 (characters) and b0-b15 (backgrounds).
-  function start(coloursPtr, glyphsPtr) {
+  function start(coloursPtr) {
     var css = '';
     for (var i = 0; i < 16; i++) {
       var c = hex(HEAPU32[(coloursPtr >> 2) + i]);
+      colours.push(c);
       css += '#screen .f' + i + '{color:' + c + '}#screen .b' + i + '{background:' + c + '}';
     }
     var style = document.createElement('style');
     style.textContent = css;
     document.head.appendChild(style);
-    for (var g = 0; g < 256; g++) glyphs.push(String.fromCodePoint(HEAPU32[(glyphsPtr >> 2) + g]));
     realStart = performance.now();
     layout();
   }
@@ -125,7 +125,8 @@ var VellumPage = (function () {
     for (var r = 0; r < rows; r++) if (HEAPU8[changedPtr + r]) drawRow(rowEls[r], cells, r * 160);
     var relayout = screenEl.dataset.rows !== String(rows);
     screenEl.dataset.rows = String(rows);
-    cursor = { look: look, col: col, row: row };
+    cursor = { look: look & 15, col: col, row: row };
+    cursorEl.style.background = colours[look >> 4] || '#aaa';
     if (relayout) layout(); else placeCursor();
   }
 

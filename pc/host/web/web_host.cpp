@@ -16,7 +16,7 @@
 #include "pc/vga/text_rgb.h"
 
 // The page's side (web/page.js): each call is one step of the display.
-EM_JS(void, js_start, (const uint32_t* colours, const uint32_t* glyphs), { VellumPage.start(colours, glyphs); });
+EM_JS(void, js_start, (const uint32_t* colours), { VellumPage.start(colours); });
 EM_JS(void, js_text, (const uint32_t* cells, int rows, const uint8_t* changed, int cursor, int col, int row),
       { VellumPage.text(cells, rows, changed, cursor, col, row); });
 EM_JS(void, js_frame, (const uint8_t* rgba), { VellumPage.frame(rgba); });
@@ -92,10 +92,9 @@ std::string option(const char* name) {
 void start_page(const std::string& program) {
   Page& p = page();
   p.started = true;
-  uint32_t colours[16], glyphs[256];
+  uint32_t colours[16];
   for (int i = 0; i < 16; ++i) colours[i] = text_colour_rgb(i);
-  for (int i = 0; i < 256; ++i) glyphs[i] = cp437_to_unicode(static_cast<uint8_t>(i));
-  js_start(colours, glyphs);
+  js_start(colours);
   p.real_start = js_now();
   p.last_yield = p.real_start;
   p.virtual_clock = option("clock") == "virtual";
@@ -233,7 +232,10 @@ void text_present(const TextPicture& text, bool full) {
       last[c * 2 + 1] = attr;
     }
   }
+  // The cursor's look and, as on the VGA, the colour of its cell's character.
   int cursor = text.cursor == CursorLook::Hidden ? 0 : text.cursor == CursorLook::Underline ? 1 : 2;
+  if (text.cursor_row >= 0 && text.cursor_row < rows && text.cursor_col >= 0 && text.cursor_col < kTextColumns)
+    cursor |= static_cast<int>(p.cells[(text.cursor_row * kTextColumns + text.cursor_col) * 2 + 1] & 0x0F) << 4;
   js_text(p.cells, rows, p.changed, cursor, text.cursor_col, text.cursor_row);
 }
 
