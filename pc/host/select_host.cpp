@@ -5,24 +5,6 @@
 
 #include "pc/exit_chain.h"
 #include "pc/host/headless/headless_host.h"
-
-#ifdef __EMSCRIPTEN__
-#include "pc/host/web/web_host.h"
-
-namespace pc {
-
-// The web page shows every program in it, a child's too; VELLUM_DISPLAY=headless still runs without it.
-std::unique_ptr<Host> make_host(const Settings& settings, const std::string& name, bool) {
-  if (settings.display == Display::Headless) return std::make_unique<HeadlessHost>(settings.keys, name, true);
-  return std::make_unique<WebHost>(name);
-}
-
-std::unique_ptr<Host> make_headless_host(const std::string& program) {
-  return std::make_unique<HeadlessHost>(std::string(), program, true);
-}
-
-}  // namespace pc
-#else
 #include "pc/host/switching/switching_host.h"
 #include "pc/host/terminal/terminal_host.h"
 #include "pc/host/termgfx/termgfx_host.h"
@@ -86,4 +68,3 @@ std::unique_ptr<Host> make_headless_host(const std::string& program) {
 }
 
 }  // namespace pc
-#endif
