@@ -5,7 +5,7 @@
 JOBS ?= $(shell nproc)
 PROGRAMS = vellum frontpic discfill hueroll glide1 glide2 glide3 glide4 plasma vellum-build
 
-.PHONY: all deps deps-run configure build programs run test test-sanitize bench readme-images deb clean
+.PHONY: all deps deps-run deps-web configure build programs run test test-sanitize bench readme-images deb web clean
 
 all: build
 
@@ -14,6 +14,9 @@ deps-run:
 
 deps:
 	@scripts/install-deps test
+
+deps-web:
+	@scripts/install-deps web
 
 # Configured again whenever it runs, so a build first made by `make run`
 # finds the test libraries that `make test` installed.
@@ -32,22 +35,32 @@ build: deps configure
 run: programs
 	@exec build/bin/vellum
 
-test: build
+# The web page's browser test opens build/web/vellum.html, so the page is built too.
+test: build web
 	@ctest --preset default -j $(JOBS)
 
 # The whole suite once more under AddressSanitizer and UndefinedBehaviorSanitizer.
-test-sanitize: deps
+test-sanitize: deps web
 	@cmake --preset sanitize >/dev/null
 	@cmake --build --preset sanitize -j $(JOBS)
 	@ctest --preset sanitize -j $(JOBS)
 
-# Every benchmark, then one table of their figures beside their anchors.
-bench: build
+# Every benchmark, then one table of their figures beside their anchors
+# (the web page's figures need the page).
+bench: build web
 	@scripts/bench-table build/bench build/bench-logs
 
 # An installable Debian package of the ten programs and the man pages.
 deb: deps configure programs
 	@cd build && cpack -G DEB >/dev/null && ls -1 "$$PWD"/vellum_*.deb
+
+# The issue as one web page, build/web/vellum.html: the native issue builder
+# and title-picture tool first, then the page through Emscripten.
+web: deps-web build/build.ninja
+	@cmake --build --preset default -j $(JOBS) --target vellum-build title-picture
+	@cmake --preset web >/dev/null
+	@cmake --build --preset web -j $(JOBS)
+	@ls -l build/web/vellum.html | awk '{print $$5, $$9}'
 
 # The README's pictures in docs/images/, made by the programs themselves.
 readme-images: programs

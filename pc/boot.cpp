@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "pc/carried_program.h"
+#include "pc/dos/program_table.h"
 #include "pc/exit_chain.h"
 #include "pc/host/select_host.h"
 #include "pc/machine.h"
@@ -52,7 +54,10 @@ void boot(int argc, char** argv, BootHost host) {
   signal(SIGSEGV, on_fatal);
   signal(SIGBUS, on_fatal);
   signal(SIGABRT, on_fatal);
-  std::atexit(finish_program);
+  static bool exit_registered = false;  // once, also when carried programs boot
+  if (!exit_registered) std::atexit(finish_program);
+  exit_registered = true;
+  dos::set_program_runner(run_carried_program);
   // A program started by another one finds the screen as it was left; one
   // without a screen leaves that screen alone.
   if (host == BootHost::Headless || !attach_shared_screen()) m->start_text_mode(m->settings.rows);

@@ -7,7 +7,6 @@
 namespace pc {
 namespace {
 
-constexpr int kMaxExitProcs = 16;
 ExitProc g_procs[kMaxExitProcs];
 int g_proc_count = 0;
 bool g_finished = false;
@@ -36,6 +35,22 @@ void remove_exit_proc(ExitProc proc) {
       --g_proc_count;
       return;
     }
+}
+
+ExitChainState set_aside_exit_chain() {
+  ExitChainState chain;
+  for (int i = 0; i < g_proc_count; ++i) chain.procs[i] = g_procs[i];
+  chain.count = g_proc_count;
+  chain.finished = g_finished;
+  g_proc_count = 0;
+  g_finished = false;
+  return chain;
+}
+
+void bring_back_exit_chain(const ExitChainState& chain) {
+  for (int i = 0; i < chain.count; ++i) g_procs[i] = chain.procs[i];
+  g_proc_count = chain.count;
+  g_finished = chain.finished;
 }
 
 void finish_program() {

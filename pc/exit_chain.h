@@ -8,6 +8,18 @@ namespace pc {
 
 using ExitProc = void (*)();
 
+constexpr int kMaxExitProcs = 16;
+
+// A program's exit chain, as a program run inside this one (the web page's
+// children) sets it aside for its own and brings it back at its end.
+struct ExitChainState {
+  ExitProc procs[kMaxExitProcs] = {};
+  int count = 0;
+  bool finished = false;
+};
+ExitChainState set_aside_exit_chain();  // the chain is empty and unfinished afterwards
+void bring_back_exit_chain(const ExitChainState& chain);
+
 void add_exit_proc(ExitProc proc);
 void remove_exit_proc(ExitProc proc);
 

@@ -107,6 +107,10 @@ void stop_for_shell() { host().stop_for_shell(); }
 
 bool keys_scripted() { return host().has_scripted_keys(); }
 
+void offer_file(const std::string& path, const std::string& name, uint64_t from) {
+  host().offer_file(path, name, from);
+}
+
 void hand_host_to_child() { host().suspend(); }
 
 void take_host_back(bool child_wrote_terminal) { host().resume(child_wrote_terminal); }

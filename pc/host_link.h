@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "pc/host/host.h"
 
@@ -64,6 +65,10 @@ void stop_for_shell();
 
 // True while a script has keys to type (headless runs).
 bool keys_scripted();
+
+// Hands the user a file written to this PC's disk (its bytes from `from`
+// on), named `name`: a download in the web page, nothing where the disk stays.
+void offer_file(const std::string& path, const std::string& name, uint64_t from = 0);
 
 // The terminal or window goes to a child process and comes back.
 void hand_host_to_child();

@@ -116,4 +116,16 @@ Machine& machine() {
 
 bool has_machine() { return g_machine != nullptr; }
 
+Machine* set_aside_machine() {
+  Machine* m = g_machine;
+  bind_units(nullptr);
+  g_machine = nullptr;
+  return m;
+}
+
+void bring_back_machine(Machine* m) {
+  g_machine = m;
+  bind_units(m);
+}
+
 }  // namespace pc

@@ -72,4 +72,10 @@ struct Machine {
 Machine& machine();
 bool has_machine();
 
+// A program run inside this one (the web page's children) gets a machine of
+// its own: the running one steps aside, its units unbound, and comes back
+// when the child's machine is gone.
+Machine* set_aside_machine();
+void bring_back_machine(Machine* m);
+
 }  // namespace pc

@@ -6,6 +6,7 @@
 
 #include <csignal>
 #include <cstdint>
+#include <string>
 
 #include "pc/host/picture.h"
 
@@ -53,6 +54,16 @@ class Host {
   // The program stops for the shell's job control. A host that holds the
   // terminal gives it back on the stop signal and takes it again on SIGCONT.
   virtual void stop_for_shell() { std::raise(SIGTSTP); }
+
+  // Hands the user a file this program has written (`path`, on this PC's
+  // disk; its bytes from `from` on) under `name`, where the disk does not
+  // outlive the program: the web page offers it as a download. Elsewhere
+  // the file stays where it is.
+  virtual void offer_file(const std::string& path, const std::string& name, uint64_t from) {
+    (void)path;
+    (void)name;
+    (void)from;
+  }
 
   // Puts the user's terminal or display back as it was; `last` is the
   // screen as the program ends. Called on every way out; safe to call twice.

@@ -1,7 +1,9 @@
 #include "pc/printer/printer_port.h"
 
 #include <fcntl.h>
+#if __has_include(<linux/lp.h>)
 #include <linux/lp.h>
+#endif
 #include <poll.h>
 #include <pthread.h>
 #include <signal.h>
@@ -64,6 +66,12 @@ bool env_set(const char* name) {
 // appearing.
 bool names_device(const std::string& path) { return path.rfind("/dev/", 0) == 0; }
 
+// The file's bytes so far, which no job of this channel has written.
+uint64_t bytes_before_jobs(int fd) {
+  struct stat st;
+  return fd >= 0 && fstat(fd, &st) == 0 && S_ISREG(st.st_mode) ? static_cast<uint64_t>(st.st_size) : 0;
+}
+
 int open_for_output(const std::string& path) {
   struct stat st;
   int flags = O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
@@ -73,7 +81,9 @@ int open_for_output(const std::string& path) {
   int fd = open(path.c_str(), flags, 0666);
   if (fd >= 0 && S_ISCHR(st.st_mode)) {
     // A printer error ends a write with an error instead of a retry for ever.
+#ifdef LPABORT
     ioctl(fd, LPABORT, 1);
+#endif
   }
   return fd;
 }
@@ -199,7 +209,11 @@ bool wait_slice(int fd, short events, int ms) {
 // cancel check looked at meanwhile; still busy then, it is left running.
 void finish_command(PrinterState& p, bool cancelled) {
   if (p.child < 0) return;
+#ifdef SYS_pidfd_open
   int pidfd = static_cast<int>(syscall(SYS_pidfd_open, p.child, 0));
+#else
+  int pidfd = -1;  // no process descriptors: the wait looks again each slice
+#endif
   int64_t until = real_ms() + kCommandFinishMs;
   bool gone = reap_if_ended(p.child);
   while (!gone && !cancelled) {
@@ -268,6 +282,7 @@ bool ensure_open(PrinterState& p) {
       return p.fd >= 0;
     case PrinterKind::Path:
       p.fd = open_for_output(p.target);
+      p.handed_bytes = bytes_before_jobs(p.fd);
       return p.fd >= 0;
     case PrinterKind::Command:
       return start_command(p);
@@ -353,6 +368,7 @@ void open_lpt1() {
     p.kind = PrinterKind::Path;
     p.target = setting;
     p.fd = open_for_output(setting);
+    p.handed_bytes = bytes_before_jobs(p.fd);
   }
   // A booted program hands its last job on when it ends; a test's machine
   // closes the channel when it goes.
@@ -385,9 +401,11 @@ uint8_t printer_status() {
       if (!ensure_open(p)) return kLptAbsentStatus;
       break;
   }
+#ifdef LPGETSTATUS
   int lp_status = 0;
   if (ioctl(p.fd, LPGETSTATUS, &lp_status) == 0) return bios_printer_status(static_cast<uint8_t>(lp_status));
   if (errno != ENOTTY) return kLptAbsentStatus;
+#endif
   if (p.stalled && !writable_now(p.fd)) return kLptStalledStatus;
   p.stalled = false;
   return kLptReadyStatus;
@@ -427,6 +445,18 @@ void printer_end_job() {
   p.stalled = false;
   p.cancelled = false;
   reap_unwatched();
+  // A job printed into a file is handed to the user (the web page's printer
+  // is a file of its in-memory disk, downloaded at the end of each job).
+  if (p.kind == PrinterKind::Path && !cancelled && p.fd >= 0) {
+    struct stat st;
+    if (fstat(p.fd, &st) == 0 && S_ISREG(st.st_mode)) {
+      std::string name = p.target.substr(p.target.find_last_of('/') + 1);
+      uint64_t size = static_cast<uint64_t>(st.st_size);
+      if (size < p.handed_bytes) p.handed_bytes = 0;  // emptied meanwhile
+      if (size > p.handed_bytes) offer_file(p.target, name, p.handed_bytes);
+      p.handed_bytes = size;
+    }
+  }
   if (p.kind != PrinterKind::Command) return;
   if (p.fd >= 0) close(p.fd);
   p.fd = -1;

@@ -62,6 +62,7 @@ struct PrinterState {
   bool automatic = false;   // chosen without a setting: looked for again while absent
   std::string target;       // the path, or the command text
   int fd = -1;              // the device or file, or the command's input
+  uint64_t handed_bytes = 0;  // a file's bytes before this job: there before, or earlier jobs'
   pid_t child = -1;         // the command of the current job
   pid_t left_running = -1;  // the last command left to finish on its own
   bool stalled = false;     // the last write gave up waiting

@@ -35,6 +35,30 @@ ScreenHeader* header() {
   return shared ? reinterpret_cast<ScreenHeader*>(shared + kTextMemoryBytes) : nullptr;
 }
 
+#ifdef __EMSCRIPTEN__
+// The web page runs its children in its own memory: the shared screen is a
+// block of it, named "page" in the variable.
+alignas(16) uint8_t g_page_screen[kSharedBytes];
+constexpr char kPageScreen[] = "page";
+
+bool inherit(const char* value) {
+  if (std::strcmp(value, kPageScreen) != 0) return false;
+  const ScreenHeader* h = reinterpret_cast<const ScreenHeader*>(g_page_screen + kTextMemoryBytes);
+  if (std::memcmp(h->magic, kMagic, sizeof kMagic) != 0) return false;
+  use_shared_text_memory(g_page_screen, true);
+  return true;
+}
+
+void create() {
+  uint8_t* p = g_page_screen;
+  std::memset(p, 0, kSharedBytes);
+  std::memcpy(p, text_cells(), kTextMemoryBytes);
+  std::memcpy(p + kTextMemoryBytes, kMagic, sizeof kMagic);
+  use_shared_text_memory(p, false);
+  setenv("VELLUM_SCREEN_FD", kPageScreen, 1);
+  publish_screen_state();
+}
+#else
 uint8_t* map_screen(int fd) {
   void* p = mmap(nullptr, kSharedBytes, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
   return p == MAP_FAILED ? nullptr : static_cast<uint8_t*>(p);
@@ -75,6 +99,8 @@ void create() {
   setenv("VELLUM_SCREEN_FD", value, 1);
   publish_screen_state();
 }
+
+#endif
 
 }  // namespace
 

@@ -9,12 +9,8 @@ namespace {
 
 constexpr int kUnderlineRow = 14;  // below the descenders
 
-struct Look {
-  int fg, bg;
-  bool underline;
-};
+using Look = TextLook;
 
-// How an attribute byte looks, as colour numbers 0-15.
 Look look_of(uint8_t attr, bool blink, bool mono) {
   Look l{attr & 0x0F, blink ? (attr >> 4) & 0x07 : attr >> 4, false};
   if (!mono) return l;
@@ -28,6 +24,8 @@ Look look_of(uint8_t attr, bool blink, bool mono) {
 }
 
 }  // namespace
+
+TextLook text_look(uint8_t attr, bool blink, bool mono) { return look_of(attr, blink, mono); }
 
 uint32_t text_colour_rgb(int colour) {
   static const struct Table {

@@ -18,6 +18,15 @@ constexpr int kTextPixelWidth = kTextColumns * kTextCellWidth;
 // registers hold them.
 uint32_t text_colour_rgb(int colour);
 
+// How an attribute byte shows: colour numbers 0-15 and an underline (the
+// monochrome adapter's). `blink`: bit 7 blinks rather than brightening the
+// background; `mono`: the monochrome adapter's black, grey and white.
+struct TextLook {
+  int fg, bg;
+  bool underline;
+};
+TextLook text_look(uint8_t attr, bool blink, bool mono);
+
 // Draws `text` (its cells, rows, blink switch and adapter) into `out`:
 // kTextPixelWidth x rows * kTextCellHeight values of 0xRRGGBB. Bit 7 of an
 // attribute brightens the background, or with the blink switch on makes

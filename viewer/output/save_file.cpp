@@ -361,6 +361,15 @@ void SaveToFile() {
     ShowWriteError();
     return;
   }
+  // Where the disk does not stay (the web page), the file goes to the reader
+  // under the name typed, its last part.
+  ShortString typed = Convert<255>(Saving->OutputFileName);
+  int start = 0;
+  for (int i = 0; i < typed.Length; ++i)
+    if (typed[i] == '/' || typed[i] == '\\' || typed[i] == ':') start = i + 1;
+  char shown[OutputNameCapacity + 1];
+  ToCString(Mid(typed, start + 1, typed.Length - start), shown, sizeof shown);
+  pc::offer_file(path, shown);
   DrawBars();
   ShowSaved(lines, f.Form);
 }

@@ -10,11 +10,13 @@
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "pc/host/headless/headless_host.h"
 #include "pc/printer/printer_port.h"
 #include "tests/support/machine_guard.h"
 
@@ -109,6 +111,44 @@ TEST(PrinterChannel, FileTakesRawBytesAppendedAndIsReady) {
   EXPECT_FALSE(ready(r.ah));
   pc::printer_end_job();
   EXPECT_EQ(read_file(out), "before" + all_bytes() + "\x1A");
+}
+
+// A host that notes the files handed to the user, as the web page's
+// downloads them.
+class OfferingHost : public pc::HeadlessHost {
+ public:
+  struct Offer {
+    std::string path, name;
+    uint64_t from;
+  };
+  explicit OfferingHost(std::vector<Offer>* offers) : offers_(offers) {}
+  void offer_file(const std::string& path, const std::string& name, uint64_t from) override {
+    offers_->push_back(Offer{path, name, from});
+  }
+
+ private:
+  std::vector<Offer>* offers_;
+};
+
+TEST(PrinterChannel, EachJobIntoAFileIsHandedToTheUserFromWhereItBegins) {
+  TempDir dir;
+  std::string out = dir.file("lpt1.prn");
+  std::ofstream(out, std::ios::binary) << "before";
+  std::vector<OfferingHost::Offer> offers;
+  pc::MachineGuard guard(printer_setting(out));
+  guard->install_host(std::make_unique<OfferingHost>(&offers));
+  pc::open_lpt1();
+  pc::printer_end_job();  // nothing printed: nothing to hand over
+  EXPECT_TRUE(offers.empty());
+  ASSERT_TRUE(write_text("first job"));
+  pc::printer_end_job();
+  ASSERT_TRUE(write_text("second"));
+  pc::printer_end_job();
+  ASSERT_EQ(offers.size(), 2u);
+  EXPECT_EQ(offers[0].path, out);
+  EXPECT_EQ(offers[0].name, "lpt1.prn");
+  EXPECT_EQ(read_file(out).substr(offers[0].from), "first jobsecond");
+  EXPECT_EQ(read_file(out).substr(offers[1].from), "second");
 }
 
 TEST(PrinterChannel, UnopenablePathIsNotReady) {
