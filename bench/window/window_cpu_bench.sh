@@ -37,7 +37,8 @@ for program in frontpic hueroll glide1 glide2 glide3 glide4 plasma; do
 done
 # The row of make bench's table: the busiest demo against the floor.
 awk -v w="$worst" -v b="$base" -v shares="$shares" 'BEGIN {
-  ratio = b > 0 ? w / b : -1
-  printf "FIGURE\ta demo in a window under Xvfb, share of a core\t%s\tthe floor program: %s\t%s\t≤ 1.0x for every demo\t%s\n",
-         shares, b, ratio >= 0 ? sprintf("%.2fx", ratio) : "-", (ratio >= 0 && ratio <= 1.0) ? "yes" : "no"
+  ratio = (b > 0) ? w / b : -1
+  shown = (ratio >= 0) ? sprintf("%.2fx", ratio) : "-"
+  met = (ratio >= 0 && ratio <= 1.0) ? "yes" : "no"
+  printf "FIGURE\ta demo in a window under Xvfb, share of a core\t%s\tthe floor program: %s\t%s\t≤ 1.0x for every demo\t%s\n", shares, b, shown, met
 }'

@@ -5,7 +5,7 @@
 
 namespace pc {
 
-const Rgb kTextColourRgb[16] = {
+extern constexpr Rgb kTextColourRgb[16] = {
     {0x00, 0x00, 0x00}, {0x00, 0x00, 0xAA}, {0x00, 0xAA, 0x00}, {0x00, 0xAA, 0xAA},
     {0xAA, 0x00, 0x00}, {0xAA, 0x00, 0xAA}, {0xAA, 0x55, 0x00}, {0xAA, 0xAA, 0xAA},
     {0x55, 0x55, 0x55}, {0x55, 0x55, 0xFF}, {0x55, 0xFF, 0x55}, {0x55, 0xFF, 0xFF},
@@ -18,14 +18,14 @@ namespace {
 // yellow, blue, ...).
 const uint8_t kPcToAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
-const uint8_t kCubeLevels[6] = {0, 95, 135, 175, 215, 255};
+constexpr uint8_t kCubeLevels[6] = {0, 95, 135, 175, 215, 255};
 
-int distance(Rgb a, Rgb b) {
+constexpr int distance(Rgb a, Rgb b) {
   int dr = a.r - b.r, dg = a.g - b.g, db = a.b - b.b;
   return dr * dr + dg * dg + db * db;
 }
 
-Rgb palette_rgb(int index) {
+constexpr Rgb palette_rgb(int index) {
   if (index >= 232) {
     uint8_t v = static_cast<uint8_t>(8 + 10 * (index - 232));
     return {v, v, v};
@@ -104,7 +104,9 @@ void add_colours(SgrBuilder& sgr, const Pen* from, const Pen& to, ColourDepth de
 
 }  // namespace
 
-uint8_t nearest_palette_entry(Rgb c) {
+namespace {
+
+constexpr uint8_t nearest_entry(Rgb c) {
   int best = 16, best_distance = distance(c, palette_rgb(16));
   for (int i = 17; i < 256; ++i) {
     int d = distance(c, palette_rgb(i));
@@ -112,6 +114,20 @@ uint8_t nearest_palette_entry(Rgb c) {
   }
   return static_cast<uint8_t>(best);
 }
+
+// The 16 text colours' entries, worked out by the compiler: every start
+// in 256 colours needs them.
+struct NearestEntries {
+  uint8_t entry[16] = {};
+  constexpr NearestEntries() {
+    for (int i = 0; i < 16; ++i) entry[i] = nearest_entry(kTextColourRgb[i]);
+  }
+};
+constexpr NearestEntries kNearest;
+
+}  // namespace
+
+uint8_t nearest_palette_entry(Rgb c) { return nearest_entry(c); }
 
 Pen pen_for_attribute(uint8_t attr, ColourDepth depth, bool blink, bool mono_adapter) {
   Pen pen;
@@ -130,17 +146,10 @@ Pen pen_for_attribute(uint8_t attr, ColourDepth depth, bool blink, bool mono_ada
       pen.bg = static_cast<uint32_t>(b.r << 16 | b.g << 8 | b.b);
       break;
     }
-    case ColourDepth::Palette256: {
-      static const struct Nearest {
-        uint8_t entry[16];
-        Nearest() {
-          for (int i = 0; i < 16; ++i) entry[i] = nearest_palette_entry(kTextColourRgb[i]);
-        }
-      } nearest;
-      pen.fg = nearest.entry[fg];
-      pen.bg = nearest.entry[bg];
+    case ColourDepth::Palette256:
+      pen.fg = kNearest.entry[fg];
+      pen.bg = kNearest.entry[bg];
       break;
-    }
     case ColourDepth::Basic16:
       pen.fg = kPcToAnsi[fg & 7] + (fg & 8);
       pen.bg = kPcToAnsi[bg & 7] + (bg & 8);
