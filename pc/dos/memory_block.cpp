@@ -1,6 +1,12 @@
 #include "pc/dos/memory_block.h"
 
+#include <fcntl.h>
 #include <sys/mman.h>
+#include <unistd.h>
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+#include <link.h>
+#define VELLUM_PROGRAM_FILE_VIEWS 1
+#endif
 
 #include <cstdio>
 #include <cstdlib>
@@ -102,6 +108,64 @@ void heap_free(void* p, uint32_t bytes) {
   // A full hole list loses the hole until the heap shrinks below it.
 }
 
+namespace {
+
+#ifdef VELLUM_PROGRAM_FILE_VIEWS
+// Where in the program file the bytes at `want` were loaded from.
+struct FileSpan {
+  uintptr_t want;
+  size_t bytes;
+  off_t offset;
+  bool found;
+};
+
+int find_in_program(dl_phdr_info* info, size_t, void* data) {
+  FileSpan& span = *static_cast<FileSpan*>(data);
+  for (int i = 0; i < info->dlpi_phnum; ++i) {
+    const ElfW(Phdr)& ph = info->dlpi_phdr[i];
+    if (ph.p_type != PT_LOAD) continue;
+    uintptr_t start = info->dlpi_addr + ph.p_vaddr;
+    if (span.want >= start && span.want + span.bytes <= start + ph.p_filesz) {
+      span.offset = static_cast<off_t>(ph.p_offset + (span.want - start));
+      span.found = true;
+    }
+  }
+  return 1;  // the first object is the program itself: no further
+}
+
+// Maps the program file's bytes behind `source` privately at `at`, both
+// page-aligned: the `bytes` must lie in the file; `pages` is them rounded up
+// to whole pages, whose last one thus starts inside the file.
+bool map_program_bytes(void* at, const void* source, size_t bytes, size_t pages) {
+  FileSpan span{reinterpret_cast<uintptr_t>(source), bytes, 0, false};
+  if (span.want % kPageBytes != 0) return false;
+  dl_iterate_phdr(find_in_program, &span);
+  if (!span.found || span.offset % kPageBytes != 0) return false;
+  int fd = open("/proc/self/exe", O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  void* p = mmap(at, pages, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_FIXED, fd, span.offset);
+  close(fd);
+  return p == at;
+}
+#endif
+
+}  // namespace
+
+void* heap_copy_of_program_bytes(const void* source, uint32_t bytes) {
+#ifdef VELLUM_PROGRAM_FILE_VIEWS
+  // Room to put the view on whole pages of its own.
+  uint32_t pages = (bytes + kPageBytes - 1) / kPageBytes * kPageBytes;
+  if (void* room = heap_alloc(pages + kPageBytes)) {
+    uint8_t* view = at((offset_of(room) + kPageBytes - 1) / kPageBytes * kPageBytes);
+    if (map_program_bytes(view, source, bytes, pages)) return view;
+    heap_free(room, pages + kPageBytes);
+  }
+#endif
+  void* copy = heap_alloc(bytes);
+  if (copy) std::memcpy(copy, source, bytes);
+  return copy;
+}
+
 uint32_t heap_top() { return header().heap_ptr; }
 
 uint32_t heap_free_bytes() { return header().block_bytes - header().heap_ptr; }
@@ -125,9 +189,9 @@ bool resize_block(uint32_t bytes) {
   uint32_t keep = (bytes + kPageBytes - 1) / kPageBytes * kPageBytes;
   uint32_t had = (h.block_bytes + kPageBytes - 1) / kPageBytes * kPageBytes;
   if (keep < had) {
-    // Give the pages back (their contents are gone) and fence them off.
-    madvise(base + keep, had - keep, MADV_DONTNEED);
-    mprotect(base + keep, had - keep, PROT_NONE);
+    // Give the pages back (their contents are gone) and fence them off: a
+    // fresh map of nothing, which also ends a view of the program file there.
+    mmap(base + keep, had - keep, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0);
   } else if (keep > had) {
     // The host may refuse the pages (a memory limit): the block stays as it is.
     if (mprotect(base + had, keep - had, PROT_READ | PROT_WRITE) != 0) return false;

@@ -27,6 +27,14 @@ void heap_free(void* p, uint32_t bytes);
 uint32_t heap_top();   // offset of the first byte above the used heap
 uint32_t heap_free_bytes();
 
+// A copy in the heap of `bytes` bytes of the program's own image at
+// `source` (the issue a viewer carries in its file). Where `source` is
+// page-aligned in the file-backed part of the program's image, the copy is a
+// private view of the program file: its pages come in as they are first
+// read, and writes change only the copy. Otherwise it is a plain copy. Null
+// when the heap is full.
+void* heap_copy_of_program_bytes(const void* source, uint32_t bytes);
+
 // Storage in the resident part for the few records that must stay while the
 // rest of the block is swapped out (the swap engine's own state). Offsets
 // 256..kResidentBytes-1 are free for that; nullptr when the request does not fit.
@@ -34,7 +42,8 @@ void* resident_alloc(uint32_t bytes);
 
 // Resize the program's block as DOS function 4Ah does: shrinking to `bytes`
 // releases the pages above it to the host and protects them, so that any
-// touch faults; growing makes them usable again (zero-filled). False when
+// touch faults; growing makes them usable again (zero-filled, also where a
+// view of the program file stood). False when
 // `bytes` is below the resident part or above the block.
 bool resize_block(uint32_t bytes);
 uint32_t block_size();

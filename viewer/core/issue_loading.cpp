@@ -6,9 +6,9 @@
 #include "viewer/core/viewer_issue.h"
 
 bool LoadIssueImage(const uint8_t* image) {
-  void* copy = pc::dos::heap_alloc(sizeof(IssueImage));
+  // The issue a viewer carries comes in from its file as it is read.
+  void* copy = pc::dos::heap_copy_of_program_bytes(image, sizeof(IssueImage));
   if (!copy) return false;
-  std::memcpy(copy, image, sizeof(IssueImage));
   BindIssue(*static_cast<IssueImage*>(copy));
   return true;
 }
