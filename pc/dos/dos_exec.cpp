@@ -12,11 +12,11 @@
 #include <vector>
 
 #include "pc/child_process.h"
+#include "pc/dos/child_handover.h"
 #include "pc/dos/dos_drives.h"
 #include "pc/dos/dos_errors.h"
 #include "pc/exit_chain.h"
 #include "pc/host_link.h"
-#include "pc/text/shared_screen.h"
 
 namespace pc::dos {
 namespace {
@@ -108,16 +108,9 @@ uint16_t exec_program(const std::string& path, const std::string& command_line) 
 
   std::string words[kMaxArguments];
   int count = split_command_words(command_line, words, kMaxArguments);
-  std::vector<char*> argv;
-  argv.push_back(const_cast<char*>(resolved.c_str()));
-  for (int i = 0; i < count; ++i) argv.push_back(const_cast<char*>(words[i].c_str()));
-  argv.push_back(nullptr);
+  std::vector<char*> argv = child_argv(resolved, words, count);
 
-  std::fflush(nullptr);
-  present();  // the screen as the program left it, before the child takes over
-  publish_screen_state();
-  unsigned exits_before = shared_screen_exits();
-  hand_host_to_child();
+  ChildHandover handover = hand_over_to_child();
   pid_t child = -1;
   int spawned;
   {
@@ -128,11 +121,7 @@ uint16_t exec_program(const std::string& path, const std::string& command_line) 
     spawned = spawn_tied_child(child, resolved.c_str(), argv.data());
     if (spawned == 0) reap(child, held);
   }
-  // A child that shared the screen ended on it: its last screen is ours
-  // now. Otherwise it wrote on the terminal itself.
-  bool shared = shared_screen_exits() != exits_before;
-  if (shared) adopt_screen_state();
-  take_host_back(!shared);
+  take_back_from_child(handover);
   return spawned == 0 ? kDosOk : dos_error_from_errno(spawned);
 }
 

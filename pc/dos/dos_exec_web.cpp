@@ -9,13 +9,13 @@
 #include <vector>
 
 #include "pc/child_process.h"
+#include "pc/dos/child_handover.h"
 #include "pc/dos/dos_drives.h"
 #include "pc/dos/dos_errors.h"
 #include "pc/dos/dos_exec.h"
 #include "pc/dos/program_table.h"
 #include "pc/exit_chain.h"
 #include "pc/host_link.h"
-#include "pc/text/shared_screen.h"
 
 namespace pc::dos {
 namespace {
@@ -39,20 +39,11 @@ uint16_t exec_program(const std::string& path, const std::string& command_line) 
 
   std::string words[kMaxArguments];
   int count = split_command_words(command_line, words, kMaxArguments - 1);
-  std::vector<char*> argv;
-  argv.push_back(const_cast<char*>(resolved.c_str()));
-  for (int i = 0; i < count; ++i) argv.push_back(const_cast<char*>(words[i].c_str()));
-  argv.push_back(nullptr);
+  std::vector<char*> argv = child_argv(resolved, words, count);
 
-  std::fflush(nullptr);
-  present();  // the screen as the program left it, before the child takes over
-  publish_screen_state();
-  unsigned exits_before = shared_screen_exits();
-  hand_host_to_child();
+  ChildHandover handover = hand_over_to_child();
   runner(entry, static_cast<int>(argv.size()) - 1, argv.data());
-  bool shared = shared_screen_exits() != exits_before;
-  if (shared) adopt_screen_state();
-  take_host_back(!shared);
+  take_back_from_child(handover);
   return kDosOk;
 }
 
