@@ -88,7 +88,10 @@ function nativeRows(keys, env = {}) {
   const run = runNative('vellum', keys, { env });
   if (!run.ended || !fs.existsSync(run.snapshot))
     throw new Error(`native vellum with keys '${keys}' ended with ${run.status}: ${run.stderr}`);
-  return { rows: fs.readFileSync(run.snapshot, 'utf8').split('\n').slice(0, rows), cwd: run.cwd };
+  const lines = fs.readFileSync(run.snapshot, 'utf8').split('\n');
+  // After the text rows and a blank line: each row's attributes, two hex digits a cell.
+  const attributes = lines.slice(rows + 1, 2 * rows + 1).map((l) => l.match(/../g).map((h) => parseInt(h, 16)));
+  return { rows: lines.slice(0, rows), attributes, cwd: run.cwd };
 }
 
 // ---- the page side ------------------------------------------------------
@@ -150,6 +153,30 @@ function compareRows(what, got, want) {
   for (let i = 0; i < want.length; ++i)
     if (got[i] !== want[i]) wrong.push(`  row ${i + 1}\n    page:   |${got[i]}|\n    native: |${want[i]}|`);
   return check(wrong.length === 0, what, wrong.slice(0, 4).join('\n') + (wrong.length > 4 ? `\n  (${wrong.length} rows differ)` : ''));
+}
+
+// The 16 text colours as the VGA shows them.
+const kVgaColours = [
+  [0, 0, 0], [0, 0, 170], [0, 170, 0], [0, 170, 170], [170, 0, 0], [170, 0, 170], [170, 85, 0], [170, 170, 170],
+  [85, 85, 85], [85, 85, 255], [85, 255, 85], [85, 255, 255], [255, 85, 85], [255, 85, 255], [255, 255, 85],
+  [255, 255, 255]];
+
+// Every cell's colours on the page, as the browser computes them, against
+// the attributes of the native snapshot (bit 7 blinks: the background is
+// the low three bits).
+async function compareColours(what, page, attributes) {
+  const cells = await page.evaluate(`[...document.querySelectorAll('#screen > div')].map((row) =>
+    [...row.children].flatMap((span) => { const s = getComputedStyle(span);
+      return Array.from(span.textContent, () => [s.color, s.backgroundColor]); }))`);
+  const rgb = (c) => `rgb(${c.join(', ')})`;
+  const wrong = [];
+  attributes.forEach((row, y) => row.forEach((attr, x) => {
+    const want = [rgb(kVgaColours[attr & 15]), rgb(kVgaColours[(attr >> 4) & 7])];
+    const got = cells[y]?.[x];
+    if (!got || got[0] !== want[0] || (got[1] !== want[1] && got[1] !== rgb(kVgaColours[(attr >> 4) & 15])))
+      wrong.push(`  cell ${x + 1},${y + 1} attribute ${attr.toString(16)}: page ${got}, VGA ${want}`);
+  }));
+  return check(wrong.length === 0, what, wrong.slice(0, 4).join('\n') + (wrong.length > 4 ? `\n  (${wrong.length} cells differ)` : ''));
 }
 
 // A screenshot of the element, 640 pixels wide, as the README shows it.
@@ -255,13 +282,17 @@ async function main() {
 
     // The section menu.
     let script = '+0';
-    compareRows('the section menu is the native one', await pageRows(page), nativeRows(script).rows);
+    const menu = nativeRows(script);
+    compareRows('the section menu is the native one', await pageRows(page), menu.rows);
+    await compareColours('every cell of the menu in the VGA colours of its attribute', page, menu.attributes);
     await shot(page, 'web-menu.png', '#screen');
 
     // A page down in an article.
     script = steps.page;
     await typeKeys(page, steps.page);
-    compareRows('a page of "Mode 13h" is the native one', await pageRows(page), nativeRows(script).rows);
+    const article = nativeRows(script);
+    compareRows('a page of "Mode 13h" is the native one', await pageRows(page), article.rows);
+    await compareColours('every cell of the page in the VGA colours of its attribute', page, article.attributes);
     await shot(page, 'web-page.png', '#screen');
 
     // A search.
