@@ -2,10 +2,21 @@
 
 #include <cstdio>
 
+#include "pc/dos/dos_drives.h"
+#include "pc/dos/dos_errors.h"
 #include "pc/host_link.h"
 #include "pc/text/shared_screen.h"
 
 namespace pc::dos {
+
+uint16_t resolve_child_program(const std::string& path, std::string& resolved) {
+  std::string host;
+  uint16_t error;
+  if (path.empty()) return kDosFileNotFound;
+  if (!host_path(path, host, error)) return kDosPathNotFound;
+  resolved = resolve_existing(host);
+  return resolved.empty() ? kDosFileNotFound : kDosOk;
+}
 
 std::vector<char*> child_argv(const std::string& program, std::string* words, int count) {
   std::vector<char*> argv;

@@ -3,10 +3,15 @@
 // the screen and the host around its run.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
 namespace pc::dos {
+
+// The host file a DOS path to a program names: kDosOk with `resolved`, or
+// the DOS error (an empty path or no such file, a path that cannot be).
+uint16_t resolve_child_program(const std::string& path, std::string& resolved);
 
 // argv for `program` and its `count` words, ending in a null; it points
 // into `program` and `words`, which must outlive it.

@@ -13,10 +13,8 @@
 
 #include "pc/child_process.h"
 #include "pc/dos/child_handover.h"
-#include "pc/dos/dos_drives.h"
 #include "pc/dos/dos_errors.h"
 #include "pc/exit_chain.h"
-#include "pc/host_link.h"
 
 namespace pc::dos {
 namespace {
@@ -97,12 +95,8 @@ struct IgnoredKeyboardSignals {
 }  // namespace
 
 uint16_t exec_program(const std::string& path, const std::string& command_line) {
-  std::string host;
-  uint16_t error;
-  if (path.empty()) return kDosFileNotFound;
-  if (!host_path(path, host, error)) return kDosPathNotFound;
-  std::string resolved = resolve_existing(host);
-  if (resolved.empty()) return kDosFileNotFound;
+  std::string resolved;
+  if (uint16_t error = resolve_child_program(path, resolved)) return error;
   // The start does not search PATH: a bare name is run from here.
   if (resolved.find('/') == std::string::npos) resolved = "./" + resolved;
 

@@ -10,12 +10,10 @@
 
 #include "pc/child_process.h"
 #include "pc/dos/child_handover.h"
-#include "pc/dos/dos_drives.h"
 #include "pc/dos/dos_errors.h"
 #include "pc/dos/dos_exec.h"
 #include "pc/dos/program_table.h"
 #include "pc/exit_chain.h"
-#include "pc/host_link.h"
 
 namespace pc::dos {
 namespace {
@@ -25,12 +23,8 @@ constexpr int kMaxArguments = 64;
 }  // namespace
 
 uint16_t exec_program(const std::string& path, const std::string& command_line) {
-  std::string host;
-  uint16_t error;
-  if (path.empty()) return kDosFileNotFound;
-  if (!host_path(path, host, error)) return kDosPathNotFound;
-  std::string resolved = resolve_existing(host);
-  if (resolved.empty()) return kDosFileNotFound;
+  std::string resolved;
+  if (uint16_t error = resolve_child_program(path, resolved)) return error;
   // A file that is no program of the page cannot be started, as a file
   // without execute permission cannot on Linux.
   ProgramEntry entry = find_program(resolved);

@@ -18,14 +18,9 @@ using core_test::AttrAt;
 using core_test::ExpectScreen;
 using core_test::IssueText;
 using core_test::Machine;
+using core_test::Press;
 using core_test::SectionedIssue;
 using core_test::ViewerMachine;
-
-bool Press(const char* name) {
-  pc::PcKey key;
-  EXPECT_TRUE(pc::key_from_name(name, key)) << name;
-  return key.ch ? HandleKey(key.ch, false) : HandleKey(key.scan, true);
-}
 
 // The screen's rows, one string each.
 std::string Screen() { return pc::text_snapshot(); }

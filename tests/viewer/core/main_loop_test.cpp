@@ -21,15 +21,9 @@ namespace {
 using core_test::ExpectScreen;
 using core_test::IssueText;
 using core_test::Machine;
+using core_test::Press;
 using core_test::SectionedIssue;
 using core_test::ViewerMachine;
-
-// One key through the main loop's handling, as WaitKey would give it.
-bool Press(const char* name) {
-  pc::PcKey key;
-  EXPECT_TRUE(pc::key_from_name(name, key)) << name;
-  return key.ch ? HandleKey(key.ch, false) : HandleKey(key.scan, true);
-}
 
 IssueText WithInfo(IssueText t) {
   t.Header += ".info An info line of the fixture issue.\n.info A second, longer info line, centred too.\n";

@@ -14,12 +14,14 @@
 #include <vector>
 
 #include "pc/host/headless/headless_host.h"
+#include "pc/keyboard/key_names.h"
 #include "pc/text/text_snapshot.h"
 #include "pc/text/text_video.h"
 #include "tests/support/machine_guard.h"
 #include "tools/issue-builder/image_builder.h"
 #include "tools/issue-builder/issue_source.h"
 #include "viewer/core/issue_loading.h"
+#include "viewer/core/main_loop.h"
 #include "viewer/core/viewer_issue.h"
 #include "viewer/core/viewer_state.h"
 #include "viewer/launch/program_exec.h"
@@ -110,6 +112,13 @@ class ViewerMachine {
 
 inline uint8_t CharAt(int column, int row) { return pc::text_cells()[((row - 1) * 80 + column - 1) * 2]; }
 inline uint8_t AttrAt(int column, int row) { return pc::text_cells()[((row - 1) * 80 + column - 1) * 2 + 1]; }
+
+// One key through the main loop's handling, as WaitKey would give it.
+inline bool Press(const char* name) {
+  pc::PcKey key;
+  EXPECT_TRUE(pc::key_from_name(name, key)) << name;
+  return key.ch ? HandleKey(key.ch, false) : HandleKey(key.scan, true);
+}
 
 inline std::string GoldenPath(const std::string& name) {
   std::string here = __FILE__;
