@@ -251,7 +251,12 @@ export async function launchBrowser({ width = 1280, height = 900, timeoutMs = 20
   ];
   // Chromium refuses to run as root inside its sandbox.
   if (process.getuid && process.getuid() === 0) args.unshift('--no-sandbox');
-  const child = spawn(executable, args, { detached: true, stdio: ['ignore', 'ignore', 'pipe'] });
+  // Its own temporary files go into the profile, which kill() removes: a
+  // browser killed outright leaves nothing behind in the system's /tmp.
+  const scratch = path.join(profile, 'tmp');
+  fs.mkdirSync(scratch);
+  const env = { ...process.env, TMPDIR: scratch };
+  const child = spawn(executable, args, { detached: true, env, stdio: ['ignore', 'ignore', 'pipe'] });
   const browser = new Browser(child, profile);
   running.add(browser);
   child.stderr.on('data', (chunk) => {
