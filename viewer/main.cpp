@@ -13,6 +13,7 @@
 #include "viewer/output/output_startup.h"
 #include "viewer/output/text_output.h"
 #include "viewer/support/fatal.h"
+#include "viewer/support/keyboard.h"
 #include "viewer/support/start_up.h"
 #include "viewer/swap/swap_engine.h"
 
@@ -52,6 +53,7 @@ int main(int argc, char** argv) {
   ViewerUnitStartUp(argc, argv);
   LoadEmbeddedIssue();
   ProgramExecStartUp();
+  Keyboard->AfterFirstScreen = RemoveOrphanedSwapFiles;
   SwapEngineStartUp();        // last: its clean-up joins the exit chain
   BindSwapHooks();            // SwapInit, SwapExec, SwapDone; expanded memory allowed
   RunViewer();

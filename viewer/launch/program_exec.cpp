@@ -100,6 +100,17 @@ FixedString<3> SwapDirectory() {
   return root;
 }
 
+}  // namespace
+
+void ProgramExecStartUp() {
+  ProgramExec = pc::dos::new_record<ProgramExecState>();
+  if (!ProgramExec) {
+    std::fputs("the program launcher does not fit in memory\n", stderr);
+    std::abort();
+  }
+  ProgramExec->SwapFileName = MakeString<11>("zkswap1.$$$");
+}
+
 // Removes zkswap1.$$$ to zkswap9.$$$ in the root that takes swap files
 // where their lock is free: their viewer is gone.
 void RemoveOrphanedSwapFiles() {
@@ -116,18 +127,6 @@ void RemoveOrphanedSwapFiles() {
       continue;
     pc::dos::delete_file(CName(path).Chars);  // one that will not go is passed over by the digit search
   }
-}
-
-}  // namespace
-
-void ProgramExecStartUp() {
-  ProgramExec = pc::dos::new_record<ProgramExecState>();
-  if (!ProgramExec) {
-    std::fputs("the program launcher does not fit in memory\n", stderr);
-    std::abort();
-  }
-  ProgramExec->SwapFileName = MakeString<11>("zkswap1.$$$");
-  RemoveOrphanedSwapFiles();
 }
 
 void ParseLink(ShortString& text, ArgumentText& argumentText) {

@@ -35,10 +35,13 @@ extern ProgramExecState* ProgramExec;
 constexpr int kSwapDigitIndex = 6;  // the seventh character of the name
 
 // Start-up of the unit: its record in the memory block (hooks unbound).
-// Swap files whose lock is free are removed: a viewer holds the lock of its
-// swap file while it uses it, so a free one was left by a viewer that was
-// killed. Files in use stay, whatever their date.
 void ProgramExecStartUp();
+
+// Removes the swap files whose lock is free: a viewer holds the lock of its
+// swap file while it uses it, so a free one was left by a viewer that was
+// killed. Files in use stay, whatever their date. The viewer does this once,
+// just after its first screen is shown (a directory search that can wait).
+void RemoveOrphanedSwapFiles();
 
 // Splits a link line's text (codes kept): on return `text` holds the
 // upper-cased program name and `argumentText` its argument text; sets

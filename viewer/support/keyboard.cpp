@@ -3,6 +3,7 @@
 #include "pc/bios/video_bios.h"
 #include "pc/crt/crt.h"
 #include "pc/dos/memory_block.h"
+#include "pc/host_link.h"
 #include "pc/regs.h"
 #include "viewer/support/fatal.h"
 #include "viewer/support/screen_kit.h"
@@ -140,6 +141,7 @@ void KeyboardStartUp() {
   Keyboard->KeyWasExtended = false;
   Keyboard->InsertMode = true;
   Keyboard->MouseEventRead = false;
+  Keyboard->AfterFirstScreen = nullptr;
   Keyboard->MonoScreen = VideoMode() == 7;
   // All three queries, none skipped, as the console's own detection does.
   bool stateQuery = VideoStateQueryAnswers();
@@ -149,6 +151,11 @@ void KeyboardStartUp() {
 }
 
 uint8_t WaitKey() {
+  if (void (*chore)() = Keyboard->AfterFirstScreen) {
+    Keyboard->AfterFirstScreen = nullptr;
+    pc::present();  // the reader sees the screen first
+    chore();
+  }
   do {
     pc::crt::dos_idle();
   } while (!pc::crt::key_pressed());

@@ -16,6 +16,9 @@ struct KeyboardUnitState {
   // The mouse marker key (ScanMouse) last read, and its event when it had one.
   bool MouseEventRead;
   pc::MouseEvent Mouse;
+  // Start-up work that can wait until the first screen is shown: run once by
+  // the first WaitKey, after that screen is presented.
+  void (*AfterFirstScreen)();
 };
 
 extern KeyboardUnitState* Keyboard;
@@ -52,7 +55,8 @@ constexpr bool InAcceptedChars(uint8_t ch) { return ch >= FirstAcceptedChar && c
 void KeyboardStartUp();
 
 // Waits for a key, giving DOS idle time; the character, or the scan code of an
-// extended key (then KeyWasExtended is true). For ScanMouse the event is
+// extended key (then KeyWasExtended is true). The first call shows the screen
+// and runs AfterFirstScreen before it waits. For ScanMouse the event is
 // taken from the mouse into Keyboard->Mouse.
 uint8_t WaitKey();
 

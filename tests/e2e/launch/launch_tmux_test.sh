@@ -96,6 +96,11 @@ case "$case_name" in
     [ -f "$swap/zkswap1.\$\$\$" ] || fail "no swap file left to clean up"
     tmux_ kill-session -t "$session"
     start 0
+    # It goes just after the first screen is shown.
+    for _ in $(seq 1 40); do
+      [ -z "$(ls -A "$swap")" ] && break
+      sleep 0.05
+    done
     [ -z "$(ls -A "$swap")" ] || fail "the stale swap file survived the next start: $(ls -A "$swap")"
     keys X
     wait_for "the viewer is on disk"

@@ -15,19 +15,20 @@ deb=$(ls "$work"/out/vellum_*.deb 2>/dev/null | head -n 1)
 [ -n "$deb" ] || fail "no package made"
 
 depends=$(dpkg-deb -f "$deb" Depends)
-for lib in libtinfo6 libsdl2 libc6; do
+for lib in libsdl2 libc6; do
   grep -q "$lib" <<<"$depends" || fail "Depends lacks $lib: $depends"
 done
 
-
 dpkg-deb -x "$deb" "$work/root" || fail "dpkg-deb -x"
-# libpng is linked in where its archive exists; the package needs it only
-# where the programs load it.
-if ldd "$work/root/usr/bin/vellum" | grep -q libpng; then
-  grep -q libpng16 <<<"$depends" || fail "Depends lacks libpng16: $depends"
-else
-  grep -q libpng <<<"$depends" && fail "Depends names libpng, which the programs carry: $depends"
-fi
+# libtinfo and libpng are linked in where their archives exist; the package
+# needs one only where the programs load it.
+for lib in libtinfo libpng; do
+  if ldd "$work/root/usr/bin/vellum" | grep -q "$lib"; then
+    grep -q "$lib" <<<"$depends" || fail "Depends lacks $lib: $depends"
+  else
+    grep -q "$lib" <<<"$depends" && fail "Depends names $lib, which the programs carry: $depends"
+  fi
+done
 for program in vellum vellum-build frontpic discfill hueroll glide1 glide2 glide3 glide4 plasma; do
   [ -x "$work/root/usr/bin/$program" ] || fail "no /usr/bin/$program"
 done

@@ -185,10 +185,10 @@ class SwapFileInUse {
   int fd_;
 };
 
-// At start-up the swap files whose owner is gone (their lock is free) go,
+// Just after start-up the swap files whose owner is gone (their lock is free) go,
 // whatever their date, so that names do not creep upward after a viewer
 // was killed; the ones in use stay.
-TEST(ExecProgram, StartUpRemovesSwapFilesWhoseOwnerIsGone) {
+TEST(ExecProgram, SwapFilesWhoseOwnerIsGoneAreRemoved) {
   ExecFixture f;
   const TempDir& c = f.SwapDir();
   ASSERT_TRUE(pc::dos::set_date(2024, 6, 20));
@@ -198,7 +198,7 @@ TEST(ExecProgram, StartUpRemovesSwapFilesWhoseOwnerIsGone) {
   c.write("zkswap3.$$$", "");
   mkdir((c / "zkswap4.$$$").c_str(), 0755);
   c.write("zkswap.txt", "not a swap file");
-  ProgramExecStartUp();
+  RemoveOrphanedSwapFiles();
   EXPECT_FALSE(test_support::exists(c / "zkswap1.$$$"));
   EXPECT_TRUE(test_support::exists(c / "zkswap2.$$$"));
   EXPECT_FALSE(test_support::exists(c / "zkswap3.$$$"));

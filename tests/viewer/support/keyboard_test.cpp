@@ -64,6 +64,34 @@ TEST(Keyboard, WaitKeySleepsUntilTheKeyArrives) {
   EXPECT_GE(pc::now_ms() - start, 1500u);
 }
 
+// What the chore below saw: the presents made before it ran, and its runs.
+struct ChoreSeen {
+  int presentsBefore = -1;
+  int runs = 0;
+};
+ChoreSeen* chore_seen = nullptr;
+
+void RecordChore() {
+  chore_seen->presentsBefore = pc::headless_host()->presents();
+  ++chore_seen->runs;
+}
+
+// Start-up work left for after the first screen runs once, with that screen
+// already shown, before the first key is waited for.
+TEST(Keyboard, TheChoreAfterTheFirstScreenRunsOnceWithTheScreenShown) {
+  SupportMachine m;
+  ChoreSeen seen;
+  chore_seen = &seen;
+  Keyboard->AfterFirstScreen = RecordChore;
+  ASSERT_TRUE(pc::headless_host()->add_keys("a b"));
+  EXPECT_EQ(WaitKey(), 'a');
+  EXPECT_EQ(seen.runs, 1);
+  EXPECT_GE(seen.presentsBefore, 1);
+  EXPECT_EQ(WaitKey(), 'b');
+  EXPECT_EQ(seen.runs, 1);
+  chore_seen = nullptr;
+}
+
 TEST(Keyboard, ToUpperTextChangesOnlyAsciiLetters) {
   struct Case {
     const char* in;
