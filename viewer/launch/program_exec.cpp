@@ -111,8 +111,7 @@ void ProgramExecStartUp() {
   ProgramExec->SwapFileName = MakeString<11>("zkswap1.$$$");
 }
 
-// Removes zkswap1.$$$ to zkswap9.$$$ in the root that takes swap files
-// where their lock is free: their viewer is gone.
+// zkswap1.$$$ to zkswap9.$$$ in the root that takes swap files.
 void RemoveOrphanedSwapFiles() {
   FixedString<3> root = SwapDirectory();
   if (root.Length == 0) return;

@@ -10,10 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/fd_helpers.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
 
+using test_support::Drain;
+using test_support::IsCharacterDevice;
 using test_support::TempDir;
 
 const builder::SizeLimit kAtMost16{16, false, "a test file is at most 16 bytes"};
@@ -156,19 +159,6 @@ std::string MakeFifo(const TempDir& dir, int& held) {
   held = ::open(path.c_str(), O_RDWR | O_NONBLOCK);
   EXPECT_GE(held, 0);
   return path;
-}
-
-std::string Drain(int fd) {
-  std::string got;
-  char buffer[4096];
-  ssize_t n;
-  while ((n = ::read(fd, buffer, sizeof buffer)) > 0) got.append(buffer, static_cast<size_t>(n));
-  return got;
-}
-
-bool IsCharacterDevice(const char* path) {
-  struct stat info;
-  return ::lstat(path, &info) == 0 && S_ISCHR(info.st_mode);
 }
 
 // A FIFO or a device is written into, never replaced; every write error is

@@ -16,6 +16,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "tests/support/fd_helpers.h"
 #include "tools/issue-builder/file_io.h"
 #include "tools/issue-builder/viewer_slot.h"
 #include "viewer/core/issue_data.h"
@@ -23,6 +24,9 @@
 extern char** environ;
 
 namespace {
+
+using test_support::Drain;
+using test_support::IsCharacterDevice;
 
 #if defined(__SANITIZE_ADDRESS__)
 constexpr bool kAddressSanitizer = true;
@@ -361,19 +365,6 @@ struct stat Lstat(const std::string& path) {
   struct stat info {};
   EXPECT_EQ(::lstat(path.c_str(), &info), 0) << path;
   return info;
-}
-
-bool IsCharacterDevice(const char* path) {
-  struct stat info;
-  return ::lstat(path, &info) == 0 && S_ISCHR(info.st_mode);
-}
-
-std::string Drain(int fd) {
-  std::string got;
-  char buffer[4096];
-  ssize_t n;
-  while ((n = ::read(fd, buffer, sizeof buffer)) > 0) got.append(buffer, static_cast<size_t>(n));
-  return got;
 }
 
 // Each output goes where its path leads without replacing what stands
