@@ -166,7 +166,11 @@ TEST(ExecProgram, SwapFileDigitSearch) {
   ChooseSwapFile();
   EXPECT_EQ(Text(ProgramExec->SwapFilePath), "C:\\zkswap3.$$$");
 
-  for (char d = '3'; d <= '9'; ++d) c.write(std::string("zkswap") + d + ".$$$", "");
+  for (char d = '3'; d <= '9'; ++d) {  // today's, all of them: taken
+    const std::string name = std::string("zkswap") + d + ".$$$";
+    c.write(name, "");
+    SetFileDate(c / name, 2024, 6, 20);
+  }
   ChooseSwapFile();
   EXPECT_EQ(Text(ProgramExec->SwapFilePath), "C:\\zkswap9.$$$");  // 9 whether or not it exists
 }
