@@ -1,24 +1,34 @@
 # Helpers for one program in a private tmux pane, sourced by the e2e scripts
-# after they set `case_name` and `session`: a work folder, the tmux server of
-# this test alone, reading rows of the pane and waiting for text on it.
+# after they set `case_name` and `session`: the test's own folders (as
+# work_helpers.sh makes them), a tmux server of this test alone for each
+# session, reading rows of the pane and waiting for text on it.
+
+. "$(dirname "${BASH_SOURCE[0]}")/work_helpers.sh"
 
 # The screens hold UTF-8 glyphs: grep and tmux must read them as characters
 # whatever locale the caller has (a fresh system may have none set).
 export LC_ALL=C.UTF-8
 
-work=$(mktemp -d)
-socket="$work/tmux.sock"
+servers=0
+socket=
 tmux_() { tmux -S "$socket" "$@"; }
-cleanup() {
-  tmux_ kill-server 2>/dev/null
-  rm -rf "$work"
+
+# Starts the session in a detached pane working in $work, so that what it
+# runs may name the test's files shortly: new_session NEW-SESSION-ARGS...
+# Each session has a server and a socket of its own: a server whose last
+# session has ended goes away in its own time, and a new session on its
+# socket could meet it still exiting.
+new_session() {
+  servers=$((servers + 1))
+  socket=$sockets/tmux-$servers
+  tmux_ -f /dev/null new-session -d -s "$session" -c "$work" "$@" || fail "tmux did not start"
+  tmux_ set-option -t "$session" status off >/dev/null
 }
-trap cleanup EXIT
 
 fail() {
   echo "FAIL ($case_name): $*" >&2
   echo "--- screen ---" >&2
-  tmux_ capture-pane -p -t "$session" >&2 2>/dev/null
+  [ -n "$socket" ] && tmux_ capture-pane -p -t "$session" >&2 2>/dev/null
   exit 1
 }
 

@@ -159,6 +159,8 @@ start_between_stty() {
   e2e_wait_for "Screen test" || { echo "FAIL: the screen test did not start"; exit 1; }
 }
 
+screen_test_gone() { ! e2e_screen | grep -q 'Screen test'; }
+
 wait_rc() {
   for i in $(seq 1 100); do [ -s "$D/after" ] && return 0; sleep 0.05; done
   return 1
@@ -171,7 +173,7 @@ case_restore() {
   wait_rc
   check "normal end: exit status 0" grep -qx "rc=0" "$D/rc"
   check "normal end: terminal modes as before" cmp -s "$D/before" "$D/after"
-  check "normal end: the alternate screen is left" bash -c "! tmux -L $E2E_SOCKET capture-pane -p -t e2e | grep -q 'Screen test'"
+  check "normal end: the alternate screen is left" screen_test_gone
   e2e_finish
 }
 
@@ -186,7 +188,7 @@ case_signals() {
     code=$((128 + $(kill -l "$sig")))
     check "SIG$sig: exit status $code" grep -qx "rc=$code" "$D/rc"
     check "SIG$sig: terminal modes as before" cmp -s "$D/before" "$D/after"
-    check "SIG$sig: the alternate screen is left" bash -c "! tmux -L $E2E_SOCKET capture-pane -p -t e2e | grep -q 'Screen test'"
+    check "SIG$sig: the alternate screen is left" screen_test_gone
     e2e_type "clear"
     e2e_keys Enter
   done

@@ -1,31 +1,32 @@
-# Helpers for driving a program in a real tmux: a private server per test,
-# keys through send-keys, the screen through capture-pane. Sourced by the
-# e2e scripts. Exit status 77 means "skipped" (no tmux here).
+# Helpers for driving a program in a real tmux: a private server for each
+# shell, keys through send-keys, the screen through capture-pane. Sourced by
+# the e2e scripts. Exit status 77 means "skipped" (no tmux here).
 
 command -v tmux >/dev/null 2>&1 || { echo "tmux is not installed: skipped"; exit 77; }
+
+# The test's own folders (E2E_DIR), its tmux servers ended with it.
+. "$(dirname "${BASH_SOURCE[0]}")/work_helpers.sh"
 
 # The screens hold UTF-8 glyphs: grep and tmux must read them as characters
 # whatever locale the caller has (a fresh system may have none set).
 export LC_ALL=C.UTF-8
 
-E2E_SOCKET="vellum-e2e-$$"
-E2E_DIR=$(mktemp -d "${TMPDIR:-/tmp}/vellum-e2e.XXXXXX")
+E2E_DIR=$work
+E2E_SERVERS=0
+E2E_SOCKET=
 E2E_FAILURES=0
 
-e2e_cleanup() {
-  tmux -L "$E2E_SOCKET" kill-server >/dev/null 2>&1
-  sleep 0.1
-  rm -rf "$E2E_DIR" 2>/dev/null
-}
-trap e2e_cleanup EXIT
+tm() { tmux -S "$E2E_SOCKET" "$@"; }
 
-tm() { tmux -L "$E2E_SOCKET" "$@"; }
-
-# Starts a session of 80 x 25 running the command line "$1" in an
-# interactive shell without start-up files, so job control works.
+# Starts a session of 80 x 25 running an interactive shell without start-up
+# files, so job control works. Each shell has a tmux server and a socket of
+# its own: a server whose last session has ended goes away in its own time,
+# and a new session on its socket could meet it still exiting.
 e2e_start_shell() {
-  tm -f /dev/null new-session -d -s e2e -x "${E2E_COLUMNS:-80}" -y "${E2E_ROWS:-25}" \
-    "env -i PATH=\"$PATH\" HOME=\"$E2E_DIR\" TERM=tmux-256color PS1='$ ' bash --norc --noprofile -i"
+  E2E_SERVERS=$((E2E_SERVERS + 1))
+  E2E_SOCKET=$sockets/tmux-$E2E_SERVERS
+  tm -f /dev/null new-session -d -s e2e -c "$E2E_DIR" -x "${E2E_COLUMNS:-80}" -y "${E2E_ROWS:-25}" \
+    "env -i PATH=\"$PATH\" HOME=\"$E2E_DIR\" HISTFILE= TERM=tmux-256color PS1='$ ' bash --norc --noprofile -i"
   tm set-option -t e2e status off >/dev/null
   e2e_wait_for '\$' || { echo "FAIL: the shell did not start"; exit 1; }
 }

@@ -3,7 +3,9 @@
 # (or, where a case says so, headless):
 #   launch_tmux_test.sh CASE VELLUM VELLUM_BUILD CHILD_PROBE SCREEN_TEST
 # The issue of each case has one link on its second page; the reader goes
-# there, presses X and must come back to that page.
+# there, presses X and must come back to that page. A link names the test's
+# files relative to the work folder, where the viewer runs: a program's
+# command tail holds 126 characters, fewer than a path under a deep $TMPDIR.
 set -u
 case_name=$1
 vellum=$2
@@ -19,9 +21,8 @@ mkdir -p "$swap"
 # Starts the viewer in an 80x25 pane with the probe's folder on the PATH.
 start() {
   local ems_kb=$1
-  tmux_ -f /dev/null new-session -d -s "$session" -x 80 -y 25 \
+  new_session -x 80 -y 25 \
     "env VELLUM_DISPLAY=terminal VELLUM_EMS_KB=$ems_kb VELLUM_SWAP_DIR=$swap PATH=$(dirname "$probe"):/usr/bin:/bin $work/viewer; echo \"[exit \$?]\"; sleep 30"
-  tmux_ set-option -t "$session" status off >/dev/null
   wait_row 2 "Line 1 of the launch issue"
   keys PageDown
   wait_row 2 "Line 23 of the launch issue"
@@ -63,7 +64,7 @@ case "$case_name" in
     wait_for "[exit 0]"
     ;;
   sigterm_during_the_run)
-    make_viewer "[X:CHILD_PROBE term-parent $work/survived]Run the probe"
+    make_viewer "[X:CHILD_PROBE term-parent survived]Run the probe"
     start 0
     keys X
     wait_for "[exit 143]"
@@ -94,7 +95,8 @@ case "$case_name" in
       fail "the child outlived the killed viewer"
     fi
     [ -f "$swap/zkswap1.\$\$\$" ] || fail "no swap file left to clean up"
-    tmux_ kill-session -t "$session"
+    # The next viewer in a new pane, on a server of its own (new_session).
+    tmux_ kill-server
     start 0
     # It goes just after the first screen is shown.
     for _ in $(seq 1 40); do
@@ -111,7 +113,7 @@ case "$case_name" in
     # PC that logs every key it reads, C-q ending it) takes the keys up to
     # its end, the viewer goes on with the rest: Space at the return prompt,
     # then Down. The script then runs out, which ends a headless run.
-    make_viewer "[X:SCREEN_TEST --log $work/keys.log]Run the probe"
+    make_viewer "[X:SCREEN_TEST --log keys.log]Run the probe"
     env VELLUM_DISPLAY=headless VELLUM_ROWS=25 VELLUM_EMS_KB=0 VELLUM_SWAP_DIR="$swap" \
       PATH="$(dirname "$screen_test"):/usr/bin:/bin" VELLUM_SNAPSHOT="$work/last.txt" \
       VELLUM_KEYS="PgDn X a b C-q Space Down" "$work/viewer" </dev/null >/dev/null 2>"$work/stderr"
@@ -127,7 +129,7 @@ case "$case_name" in
   damaged_swap_file)
     # The child cuts the viewer's swap file short: the viewer cannot come
     # back, and says so on the terminal it has given back.
-    make_viewer "[X:CHILD_PROBE truncate $swap/zkswap1.\$\$\$]Run the probe"
+    make_viewer "[X:CHILD_PROBE truncate swap/zkswap1.\$\$\$]Run the probe"
     start 0
     keys X
     wait_for "[exit 254]"

@@ -6,8 +6,7 @@
 set -u
 build=$1
 command -v cpack >/dev/null && command -v dpkg-deb >/dev/null || exit 77
-work=$(mktemp -d /tmp/vellum-deb-XXXXXX)
-trap 'rm -rf "$work"' EXIT
+. "$(dirname "$0")/../work_helpers.sh"
 fail() { echo "FAIL: $*"; exit 1; }
 
 (cd "$build" && cpack -G DEB -B "$work/out" >/dev/null) || fail "cpack"

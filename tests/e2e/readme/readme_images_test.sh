@@ -6,8 +6,8 @@
 set -u
 source_dir=$1
 bin=$2
-out=$(mktemp -d)
-trap 'rm -rf "$out"' EXIT
+. "$(dirname "$0")/../work_helpers.sh"
+out=$work
 
 "$source_dir/scripts/readme-images" "$bin" "$out" >/dev/null || { echo "FAIL: readme-images failed" >&2; exit 1; }
 

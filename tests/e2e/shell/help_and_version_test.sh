@@ -4,6 +4,7 @@
 # escape sequence at all reaches it).
 #   help_and_version_test.sh VERSION PROGRAM...
 set -u
+. "$(dirname "$0")/../work_helpers.sh"
 version=$1
 shift
 status=0

@@ -14,9 +14,7 @@ session=shell
 for size in "80 25" "100 30"; do
   set -- $size
   session=shell-$1
-  tmux_ -f /dev/null new-session -d -s "$session" -x "$1" -y "$2" \
-    "env VELLUM_DISPLAY=terminal $discfill; echo \"[exit \$?]\"; sleep 30"
-  tmux_ set-option -t "$session" status off >/dev/null
+  new_session -x "$1" -y "$2" "env VELLUM_DISPLAY=terminal $discfill; echo \"[exit \$?]\"; sleep 30"
   tmux_ resize-window -t "$session" -x "$1" -y "$2" 2>/dev/null
   margin=$(printf "%$((($1 - 80) / 2))s" "")
   wait_for "Enter number of circles to draw:"

@@ -8,10 +8,12 @@
 set -u
 vellum=$1
 command -v script >/dev/null && command -v setsid >/dev/null || exit 77
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+. "$(dirname "$0")/../work_helpers.sh"
 status=0
 clean="env -u VELLUM_DISPLAY -u VELLUM_KEYS -u VELLUM_SNAPSHOT"
+# script(1) runs the command through $SHELL: /bin/sh, which adds nothing of
+# its own to the pty.
+export SHELL=/bin/sh
 
 timeout 20 script -qec "$clean setsid -w $vellum </dev/null" /dev/null >"$work/out" 2>&1 </dev/null
 code=$?

@@ -8,32 +8,34 @@ set -u
 vellum=$1
 vellum_build=$2
 command -v tmux >/dev/null || exit 77
+here=$(cd "$(dirname "$0")" && pwd)
 case_name=outcome_words
 session=shell-words
-. "$(dirname "$0")/../pane_helpers.sh"
+. "$here/../pane_helpers.sh"
 
-"$vellum_build" "$(dirname "$0")/save_fixture.issue" -o "$work/viewer" --template "$vellum" >/dev/null ||
+"$vellum_build" "$here/save_fixture.issue" -o "$work/viewer" --template "$vellum" >/dev/null ||
   fail "vellum-build could not make the viewer"
 
 start() {
-  tmux_ -f /dev/null new-session -d -s "$session" -x 80 -y 25 \
+  new_session -x 80 -y 25 \
     "env -u VELLUM_DISPLAY -u VELLUM_KEYS -u LPDEST -u PRINTER $1 $work/viewer; echo \"[exit \$?]\"; sleep 30"
-  tmux_ set-option -t "$session" status off >/dev/null
   wait_for "Select with arrow keys"
   keys Down Enter
   wait_row 25 " L: "
 }
 
 # A save of the section: the lines, the file, the form; the next key puts
-# the status bar back.
-start "VELLUM_SAVE=utf8 VELLUM_PRINTER=$work/lpt1.prn"
+# the status bar back. The files are named relative to the work folder,
+# where the viewer runs, so that the row's length does not depend on where
+# $TMPDIR is.
+start "VELLUM_SAVE=utf8 VELLUM_PRINTER=lpt1.prn"
 status_bar=$(row 25)
 keys t
 wait_for "<S>ection only"
 keys s
 wait_for "Filename to send to:"
-keys "$work/s.txt" Enter
-wait_row 25 " Saved 7 lines to $work/s.txt (UTF-8, LF)"
+keys "s.txt" Enter
+wait_row 25 " Saved 7 lines to s.txt (UTF-8, LF)"
 [ -f "$work/s.txt" ] || fail "no file saved"
 keys Left  # moves nothing: the text is at its left edge
 wait_row 25 " L: "
@@ -42,7 +44,7 @@ wait_row 25 " L: "
 # A path longer than the 37-column field: the field scrolls to show its
 # end while it is typed, the file is made under its whole name, and the
 # message keeps the name's end.
-long_dir="$work/a-folder-with-a-rather-long-name/and-another-one-below-it"
+long_dir="a-folder-with-a-rather-long-name/and-another-one-below-it"
 mkdir -p "$long_dir"
 long_name="$long_dir/the-section-as-saved.txt"
 keys t
@@ -54,7 +56,7 @@ wait_row 25 " Filename to send to: ne-below-it/the-section-as-saved.txt"
 keys Enter
 wait_row 25 "/the-section-as-saved.txt (UTF-8, LF)"
 row 25 | grep -qF " Saved 7 lines to ..." || fail "the long name is not cut at its start: $(row 25)"
-[ -f "$long_name" ] || fail "no file under the long name"
+[ -f "$work/$long_name" ] || fail "no file under the long name"
 keys Left
 wait_row 25 " L: "
 
@@ -71,15 +73,12 @@ wait_for "Pause after each page"
 keys n
 wait_for "Use alternative line drawing characters"
 keys n
-wait_row 25 " Printed 8 pages to the file $work/lpt1.prn"
+wait_row 25 " Printed 8 pages to the file lpt1.prn"
 sheets=$(grep -ac ' [0-9]*\.'$'\r''$' "$work/lpt1.prn")
 [ "$sheets" = 8 ] || fail "the printer file holds $sheets page headers, not 8"
 keys q
 wait_for "[exit 0]"
 tmux_ kill-server
-# A server of its own for the next part: a new one on the old socket may
-# meet the old one still going away.
-socket="$work/tmux-no-printer.sock"
 
 # No printer set up at all (and none found): the message stays as it is;
 # after its Esc, the bottom row names the setting.

@@ -7,8 +7,7 @@ set -u
 vellum=$1
 vellum_build=$2
 here=$(cd "$(dirname "$0")" && pwd)
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+. "$here/../work_helpers.sh"
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 

@@ -4,11 +4,14 @@
 # terminal (the alternate screen is never entered).
 #   settings_refused_test.sh PROGRAM...
 set -u
+. "$(dirname "$0")/../work_helpers.sh"
 status=0
 for program in "$@"; do
   for setting in VELLUM_ROWS=30 VELLUM_SAVE=latin1 VELLUM_MOUSE=yes VELLUM_ADAPTER=hercules; do
-    out=$(mktemp) err=$(mktemp)
-    env "$setting" script -qec "$program" /dev/null >"$out" 2>"$err" </dev/null
+    out=$work/out err=$work/err
+    # script(1) runs the program through $SHELL: /bin/sh, which adds nothing
+    # of its own to the pty.
+    env "$setting" SHELL=/bin/sh script -qec "$program" /dev/null >"$out" 2>"$err" </dev/null
     code=$?
     # script(1) merges the program's stderr into the pty, so read it from there.
     text=$(tr -d '\r' <"$out")

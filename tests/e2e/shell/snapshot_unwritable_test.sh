@@ -5,8 +5,7 @@
 #   snapshot_unwritable_test.sh VELLUM
 set -u
 vellum=$1
-work=$(mktemp -d /tmp/vellum-snapshot-XXXXXX)
-trap 'rm -rf "$work"' EXIT
+. "$(dirname "$0")/../work_helpers.sh"
 status=0
 run() {  # snapshot path, expected status, what
   local err

@@ -12,9 +12,7 @@ session=shell-input
 . "$(dirname "$0")/../pane_helpers.sh"
 
 run_in_pane() {
-  tmux_ -f /dev/null new-session -d -s "$session" -x 80 -y 25 \
-    "env -u VELLUM_DISPLAY -u VELLUM_KEYS -u VELLUM_SNAPSHOT $1; echo \"[exit \$?]\"; sleep 30"
-  tmux_ set-option -t "$session" status off >/dev/null
+  new_session -x 80 -y 25 "env -u VELLUM_DISPLAY -u VELLUM_KEYS -u VELLUM_SNAPSHOT $1; echo \"[exit \$?]\"; sleep 30"
 }
 
 # Input from a pipe: the keys come from the terminal.
@@ -28,9 +26,6 @@ screen | grep -qF "[exit" && fail "vellum ended before its keys"
 keys q
 wait_for "[exit 0]"
 tmux_ kill-server
-# A server of its own for the second part: a new one on the old socket may
-# meet the old one still going away.
-socket="$work/tmux-output.sock"
 
 # Output to a file from a terminal: the issue in the file, the pane untouched.
 run_in_pane "$vellum </dev/null >$work/issue.txt"

@@ -8,6 +8,7 @@ bin=$1 module=$2
 fail() { echo "FAIL: $*"; exit 1; }
 [ -f "$module" ] || exit 77   # a build without SDL2 has no module
 command -v tmux >/dev/null || exit 77
+. "$(dirname "$0")/../work_helpers.sh"
 
 needed=$(nm -uD "$module" | awk '/ _ZN2pc/ {print $2}')
 [ -n "$needed" ] || fail "the module takes nothing from the programs?"
@@ -18,11 +19,11 @@ for program in vellum frontpic discfill hueroll glide1 glide2 glide3 glide4 plas
   done
 done
 
-socket=window-module-$$
-trap 'tmux -L "$socket" kill-server 2>/dev/null' EXIT
-tmux -L "$socket" -f /dev/null new-session -d -x 80 -y 25 "$bin/vellum"
+# The viewer in a terminal with no display named: a tmux server of its own.
+socket=$sockets/tmux-1
+tmux -S "$socket" -f /dev/null new-session -d -x 80 -y 25 "$bin/vellum"
 for _ in $(seq 1 50); do
-  pid=$(tmux -L "$socket" list-panes -F '#{pane_pid}' 2>/dev/null)
+  pid=$(tmux -S "$socket" list-panes -F '#{pane_pid}' 2>/dev/null)
   [ -n "$pid" ] && grep -q vellum "/proc/$pid/cmdline" 2>/dev/null && break
   sleep 0.1
 done

@@ -13,9 +13,7 @@ session="vellum-e2e"
 start() {
   local columns=$1 rows=$2
   shift 2
-  tmux_ -f /dev/null new-session -d -s "$session" -x "$columns" -y "$rows" \
-    "env VELLUM_DISPLAY=terminal $*; echo \"[exit \$?]\"; sleep 30"
-  tmux_ set-option -t "$session" status off >/dev/null
+  new_session -x "$columns" -y "$rows" "env VELLUM_DISPLAY=terminal $*; echo \"[exit \$?]\"; sleep 30"
   tmux_ resize-window -t "$session" -x "$columns" -y "$rows" 2>/dev/null
 }
 
@@ -265,9 +263,8 @@ case "$case_name" in
     ;;
   ctrl_z)
     small_issue
-    tmux_ -f /dev/null new-session -d -s "$session" -x 80 -y 25 \
-      "env -i PATH=\"$PATH\" HOME=\"$work\" TERM=tmux-256color PS1='$ ' VELLUM_DISPLAY=terminal bash --norc --noprofile -i"
-    tmux_ set-option -t "$session" status off >/dev/null
+    new_session -x 80 -y 25 \
+      "env -i PATH=\"$PATH\" HOME=\"$work\" HISTFILE= TERM=tmux-256color PS1='$ ' VELLUM_DISPLAY=terminal bash --norc --noprofile -i"
     wait_for '$'
     keys -l "$work/small-vellum"
     keys Enter

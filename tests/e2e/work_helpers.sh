@@ -1,0 +1,61 @@
+# The private folders of one e2e test, sourced first by every e2e script
+# (and the window benchmark): a work folder under $TMPDIR that the script
+# runs in, so that nothing a tool writes lands in the build tree or meets
+# another run's files, and a folder for its unix sockets. At exit the hooks
+# added with at_exit run (the last added first), every tmux server on the
+# test's sockets is ended, and both folders are removed with the socket
+# files in them (a tmux server leaves its socket behind).
+
+# (A script's arguments are absolute paths, as ctest gives them; e2e_dir is
+# this folder, for the other helpers.)
+e2e_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+work=$(mktemp -d "${TMPDIR:-/tmp}/vellum-e2e.XXXXXX") || exit 1
+cd "$work" || exit 1
+
+# A socket's path must fit in sun_path (108 bytes), and $TMPDIR may sit deep
+# in a build tree. The sockets stay in the work folder when names of up to
+# 20 characters fit there; otherwise they go in a private folder in /tmp,
+# which holds nothing but sockets, so that a noexec /tmp is no matter.
+if [ $((${#work} + 9 + 20)) -lt 108 ]; then
+  sockets=$work/sockets
+  mkdir "$sockets" || exit 1
+else
+  sockets=$(mktemp -d /tmp/vellum-sockets.XXXXXX) || exit 1
+fi
+
+# The programs a test starts see no display or setting of the caller's,
+# only what the test gives them.
+unset DISPLAY WAYLAND_DISPLAY SDL_VIDEODRIVER
+for setting in $(compgen -e); do
+  case $setting in VELLUM_*) unset "$setting" ;; esac
+done
+unset setting
+
+exit_hooks=()
+at_exit() { exit_hooks=("$1" "${exit_hooks[@]}"); }
+
+# Whether any of the processes is still running (an ended one may wait a
+# while for its new parent to reap it).
+any_alive() {
+  local pid state
+  for pid in "$@"; do
+    state=$(ps -o stat= -p "$pid" 2>/dev/null)
+    [ -n "$state" ] && [ "${state#Z}" = "$state" ] && return 0
+  done
+  return 1
+}
+
+# The programs in a server's panes are hung up on as it ends, and may still
+# write on their way out: the folders go once they have ended.
+leave_work() {
+  local hook server panes=()
+  for hook in "${exit_hooks[@]}"; do eval "$hook"; done
+  for server in "$sockets"/tmux-*; do
+    [ -S "$server" ] || continue
+    panes+=($(tmux -S "$server" list-panes -a -F '#{pane_pid}' 2>/dev/null))
+    tmux -S "$server" kill-server >/dev/null 2>&1
+  done
+  for _ in $(seq 1 40); do any_alive "${panes[@]}" || break; sleep 0.05; done
+  cd / && rm -rf "$work" "$sockets"
+}
+trap leave_work EXIT
