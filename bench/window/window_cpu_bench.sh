@@ -5,14 +5,14 @@
 #   window_cpu_bench.sh [BIN_DIR [FLOOR]]   (by default the build's own)
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
-bin=${1:-$here/../bin} floor=${2:-$here/tools/window_floor}
+bin=$(realpath "${1:-$here/../bin}") floor=$(realpath "${2:-$here/tools/window_floor}")
 command -v Xvfb >/dev/null || { echo "window_cpu_bench: no Xvfb, skipped"; exit 0; }
-for display in $(seq 170 190); do [ -e "/tmp/.X11-unix/X$display" ] || break; done
-Xvfb ":$display" -screen 0 1280x800x24 >/dev/null 2>&1 &
-xpid=$!
-trap 'kill $xpid 2>/dev/null' EXIT
-for _ in $(seq 1 50); do [ -e "/tmp/.X11-unix/X$display" ] && break; sleep 0.1; done
-export DISPLAY=":$display" VELLUM_DISPLAY=sdl
+# The test helpers, copied beside this script by the build: a folder of its
+# own to run in, and an X server of its own.
+. "$here/work_helpers.sh"
+. "$here/xvfb_helpers.sh"
+start_xvfb 1280x800x24 || exit 1
+export VELLUM_DISPLAY=sdl
 hz=$(getconf CLK_TCK)
 share() {  # command...: the share of a core over 3 s, after 1 s to settle
   "$@" </dev/null >/dev/null 2>&1 &

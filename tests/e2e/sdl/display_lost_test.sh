@@ -5,20 +5,19 @@
 #   display_lost_test.sh PROGRAM
 set -u
 program=$1
-command -v Xvfb >/dev/null || exit 77
+command -v Xvfb >/dev/null && command -v xdotool >/dev/null || exit 77
 fail() { echo "FAIL: $*"; exit 1; }
-work=$(mktemp -d /tmp/vellum-display-lost-XXXXXX)
-trap 'kill "$xpid" "$pid" 2>/dev/null; rm -rf "$work"' EXIT
-for display in $(seq 140 160); do [ -e "/tmp/.X11-unix/X$display" ] || break; done
-Xvfb ":$display" -screen 0 800x600x24 >/dev/null 2>&1 &
-xpid=$!
-for _ in $(seq 1 50); do [ -e "/tmp/.X11-unix/X$display" ] && break; sleep 0.1; done
-DISPLAY=":$display" VELLUM_DISPLAY=sdl "$program" </dev/null >"$work/out" 2>&1 &
+. "$(dirname "$0")/../work_helpers.sh"
+. "$e2e_dir/xvfb_helpers.sh"
+
+start_xvfb 800x600x24 || fail "no X server"
+VELLUM_DISPLAY=sdl "$program" </dev/null >"$work/out" 2>&1 &
 pid=$!
-sleep 1.5
+at_exit 'kill "$pid" 2>/dev/null'
+timeout 20 xdotool search --sync --onlyvisible --name "^$(basename "$program" | LC_ALL=C tr a-z A-Z)\$" >/dev/null ||
+  fail "no window appeared: $(cat "$work/out")"
 kill -0 "$pid" 2>/dev/null || fail "the program did not start: $(cat "$work/out")"
-kill "$xpid"
-wait "$xpid" 2>/dev/null
+stop_xvfb
 for _ in $(seq 1 30); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
 kill -0 "$pid" 2>/dev/null && fail "the program goes on without its display"
 wait "$pid"

@@ -2,16 +2,18 @@
 # Opens the real HUEROLL in an SDL window on a virtual X display, takes a
 # screenshot of the window and checks the colour bars, then ends the
 # program with a key typed into the window.
-# Usage: sdl_window_test.sh HUEROLL_BINARY   (run under xvfb-run)
+# Usage: sdl_window_test.sh HUEROLL_BINARY
 set -u
 program=$1
-work=$(mktemp -d)
-trap 'kill "$pid" 2>/dev/null; rm -rf "$work"' EXIT
+. "$(dirname "$0")/../work_helpers.sh"
+. "$e2e_dir/xvfb_helpers.sh"
 
 fail() { echo "FAIL: $*"; exit 1; }
 
+start_xvfb 1280x800x24 || fail "no X server"
 VELLUM_DISPLAY=sdl "$program" </dev/null >"$work/out" 2>&1 &
 pid=$!
+at_exit 'kill "$pid" 2>/dev/null'
 
 wid=$(timeout 10 xdotool search --sync --onlyvisible --name '^HUEROLL$' | head -n1)
 [ -n "$wid" ] || fail "no HUEROLL window appeared: $(cat "$work/out")"
@@ -23,8 +25,7 @@ eval "$(xdotool getwindowgeometry --shell "$wid")"
 # lies at the viewport's origin plus c * width / 320, r * height / 200.
 shoot() {
   eval "$(xdotool getwindowgeometry --shell "$wid")"
-  xwd -id "$wid" -silent >"$work/shot.xwd" || fail "no screenshot"
-  convert "$work/shot.xwd" "$work/shot.png" || fail "screenshot not readable"
+  shoot_window "$wid" || fail "no screenshot"
   if [ $((WIDTH * 3)) -gt $((HEIGHT * 4)) ]; then
     vh=$HEIGHT vw=$((HEIGHT * 4 / 3))
   else
@@ -32,7 +33,6 @@ shoot() {
   fi
   vx=$(((WIDTH - vw) / 2)) vy=$(((HEIGHT - vh) / 2))
 }
-pixel() { convert "$work/shot.png" -format "%[hex:p{$1,$2}]" info: | cut -c1-6; }
 check() {  # frame column, frame row, expected RRGGBB, what
   local got
   got=$(pixel $((vx + ($1 * vw + vw / 2) / 320)) $((vy + ($2 * vh + vh / 2) / 200)))

@@ -11,15 +11,14 @@ program=$1
 case_name="unreachable_display"
 session="vellum-no-display"
 . "$(dirname "$0")/../pane_helpers.sh"
+. "$e2e_dir/xvfb_helpers.sh"
 
-display=:987
-[ -e /tmp/.X11-unix/X987 ] && { echo "display $display exists here"; exit 77; }
+display=$(unused_display) || { echo "no unused display number here: skipped"; exit 77; }
 
 run() {  # environment settings for the program
-  tmux_ kill-session -t "$session" 2>/dev/null
-  tmux_ -f /dev/null new-session -d -s "$session" -x 80 -y 25 \
+  [ -n "$socket" ] && tmux_ kill-server
+  new_session -x 80 -y 25 \
     "env -u WAYLAND_DISPLAY -u XDG_RUNTIME_DIR -u SDL_VIDEODRIVER $1 ASAN_OPTIONS=${ASAN_OPTIONS:-} $program 2>$work/err; echo \"[exit \$?]\"; sleep 30"
-  tmux_ set-option -t "$session" status off >/dev/null
 }
 
 run "DISPLAY=$display"
@@ -31,7 +30,7 @@ wait_for "[exit 0]"
 [ "$(screen | grep -c .)" = 1 ] || fail "more than the exit line is left on the terminal"
 
 case_name="unreachable_display_and_wayland"
-run "DISPLAY=$display WAYLAND_DISPLAY=vellum-none-987"
+run "DISPLAY=$display WAYLAND_DISPLAY=vellum-none"
 wait_for "▀"
 keys Space
 wait_for "[exit 0]"
