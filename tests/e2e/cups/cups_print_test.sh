@@ -18,23 +18,33 @@ for tool in cupsd lpadmin lp lpstat python3; do
   command -v "$tool" >/dev/null 2>&1 || skip "$tool is not installed"
 done
 
-tmp=$(mktemp -d /tmp/vellum-cups-XXXXXX)
+. "$here/../work_helpers.sh"
+# The spooler's folders. Its backend reads each job as the lp user, who must
+# be able to enter them: where a $TMPDIR of root's own (mode 700, as mktemp
+# makes it) keeps lp out, they go in a private folder in /tmp, which then
+# holds only data (the viewer is made and run in the work folder).
+tmp=$work
+if [ "$(id -u)" = 0 ] && ! runuser -u lp -- test -x "$(dirname "$work")" 2>/dev/null; then
+  tmp=$(mktemp -d /tmp/vellum-cups.XXXXXX) || fail "no folder for the spooler"
+  at_exit 'rm -rf "$tmp"'
+fi
+# The spooler's state is read from lpstat's words, which follow the locale
+# (LC_MESSAGES before LC_ALL there).
+lpstat() { env -u LC_MESSAGES -u LANG -u LANGUAGE LC_ALL=C lpstat "$@"; }
 cupsd_pid=
 listener_pid=
 cleanup() {
   [ -n "$cupsd_pid" ] && kill "$cupsd_pid" 2>/dev/null && wait "$cupsd_pid" 2>/dev/null
   [ -n "$listener_pid" ] && kill "$listener_pid" 2>/dev/null && wait "$listener_pid" 2>/dev/null
-  rm -rf "$tmp"
 }
-trap cleanup EXIT
-
+at_exit cleanup
 
 # The spooled job is read by the backend as the lp user.
 chmod 755 "$tmp"
 mkdir -p "$tmp"/{conf,spool,spool/tmp,cache,state,log,run}
 chmod 755 "$tmp"/conf "$tmp"/run "$tmp"/log
 chmod 1777 "$tmp"/spool/tmp
-socket=$tmp/run/cups.sock
+socket=$sockets/cups.sock
 
 cat > "$tmp/conf/cupsd.conf" <<CONF
 Listen $socket
@@ -111,13 +121,13 @@ lpadmin -p "$queue" -E -v "socket://127.0.0.1:$port" 2>"$tmp/log/lpadmin.err" ||
   skip "cannot add a queue: $(cat "$tmp/log/lpadmin.err")"
 
 # A viewer for the fixture issue.
-"$builder" "$here/fixture.issue" -o "$tmp/viewer" --template "$template" || fail "vellum-build failed"
+"$builder" "$here/fixture.issue" -o "$work/viewer" --template "$template" || fail "vellum-build failed"
 
 # Prints the whole issue with family $1, page length 13, alternative
 # characters $2, and waits until the listener has job $3.
 print_job() {
   VELLUM_DISPLAY=headless VELLUM_PRINTER="|lp -d $queue -o raw" \
-    VELLUM_KEYS="P $1 W 1 3 Enter N $2 +10 Q" "$tmp/viewer" >"$tmp/log/viewer.out" 2>&1 ||
+    VELLUM_KEYS="P $1 W 1 3 Enter N $2 +10 Q" "$work/viewer" >"$tmp/log/viewer.out" 2>&1 ||
     fail "the viewer ended with status $?: $(cat "$tmp/log/viewer.out")"
   for _ in $(seq 300); do
     [ -f "$tmp/job$3" ] && [ -z "$(lpstat -o "$queue" 2>/dev/null)" ] && return 0
