@@ -124,11 +124,13 @@ lpadmin -p "$queue" -E -v "socket://127.0.0.1:$port" 2>"$tmp/log/lpadmin.err" ||
 "$builder" "$here/fixture.issue" -o "$work/viewer" --template "$template" || fail "vellum-build failed"
 
 # Prints the whole issue with family $1, page length 13, alternative
-# characters $2, and waits until the listener has job $3.
+# characters $2, and waits until the listener has job $3. While lp takes
+# the job (2 s at most) the viewer reads a key as a cancel: the pause keeps
+# Q until after that, however slow a loaded machine makes lp.
 print_job() {
-  VELLUM_DISPLAY=headless VELLUM_PRINTER="|lp -d $queue -o raw" \
-    VELLUM_KEYS="P $1 W 1 3 Enter N $2 +10 Q" "$work/viewer" >"$tmp/log/viewer.out" 2>&1 ||
-    fail "the viewer ended with status $?: $(cat "$tmp/log/viewer.out")"
+  VELLUM_DISPLAY=headless VELLUM_PRINTER="|lp -d $queue -o raw" VELLUM_SNAPSHOT="$tmp/log/screen.txt" \
+    VELLUM_KEYS="P $1 W 1 3 Enter N $2 +3000 Q" "$work/viewer" >"$tmp/log/viewer.out" 2>&1 ||
+    fail "the viewer ended with status $?: $(cat "$tmp/log/viewer.out"; head -n 25 "$tmp/log/screen.txt" | grep -v '^ *$')"
   for _ in $(seq 300); do
     [ -f "$tmp/job$3" ] && [ -z "$(lpstat -o "$queue" 2>/dev/null)" ] && return 0
     sleep 0.1
