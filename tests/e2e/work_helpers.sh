@@ -52,7 +52,7 @@ leave_work() {
   for hook in "${exit_hooks[@]}"; do eval "$hook"; done
   for server in "$sockets"/tmux-*; do
     [ -S "$server" ] || continue
-    panes+=($(tmux -S "$server" list-panes -a -F '#{pane_pid}' 2>/dev/null))
+    mapfile -t -O "${#panes[@]}" panes < <(tmux -S "$server" list-panes -a -F '#{pane_pid}' 2>/dev/null)
     tmux -S "$server" kill-server >/dev/null 2>&1
   done
   for _ in $(seq 1 40); do any_alive "${panes[@]}" || break; sleep 0.05; done
