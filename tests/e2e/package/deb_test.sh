@@ -6,7 +6,7 @@
 set -u
 build=$1
 command -v cpack >/dev/null && command -v dpkg-deb >/dev/null || exit 77
-work=$(mktemp -d /tmp/vellum-deb-XXXXXX)
+work=$(mktemp -d "${TMPDIR:-/tmp}/vellum-deb-XXXXXX")
 trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*"; exit 1; }
 

@@ -5,7 +5,7 @@
 #   snapshot_unwritable_test.sh VELLUM
 set -u
 vellum=$1
-work=$(mktemp -d /tmp/vellum-snapshot-XXXXXX)
+work=$(mktemp -d "${TMPDIR:-/tmp}/vellum-snapshot-XXXXXX")
 trap 'rm -rf "$work"' EXIT
 status=0
 run() {  # snapshot path, expected status, what
