@@ -59,8 +59,10 @@ inline void forget_made_dir(const std::string& path) {
 // Where temporary files go: TMPDIR, as every program here takes it (the
 // suite points it into the build tree), else /tmp.
 inline std::string temp_root() {
-  const char* root = std::getenv("TMPDIR");
-  return root && *root ? root : "/tmp";
+  const char* set = std::getenv("TMPDIR");
+  std::string root = set && *set ? set : "/tmp";
+  while (root.size() > 1 && root.back() == '/') root.pop_back();  // paths the tests compare have no "//"
+  return root;
 }
 
 // A new private directory TEMP_ROOT/PREFIX-XXXXXX; "" when it cannot be made.
