@@ -15,8 +15,10 @@ session=shell-words
 "$vellum_build" "$(dirname "$0")/save_fixture.issue" -o "$work/viewer" --template "$vellum" >/dev/null ||
   fail "vellum-build could not make the viewer"
 
+# The viewer runs in the work folder and is given names relative to it, so
+# the messages that show them do not depend on where that folder is.
 start() {
-  tmux_ -f /dev/null new-session -d -s "$session" -x 80 -y 25 \
+  tmux_ -f /dev/null new-session -d -s "$session" -x 80 -y 25 -c "$work" \
     "env -u VELLUM_DISPLAY -u VELLUM_KEYS -u LPDEST -u PRINTER $1 $work/viewer; echo \"[exit \$?]\"; sleep 30"
   tmux_ set-option -t "$session" status off >/dev/null
   wait_for "Select with arrow keys"
@@ -26,14 +28,14 @@ start() {
 
 # A save of the section: the lines, the file, the form; the next key puts
 # the status bar back.
-start "VELLUM_SAVE=utf8 VELLUM_PRINTER=$work/lpt1.prn"
+start "VELLUM_SAVE=utf8 VELLUM_PRINTER=lpt1.prn"
 status_bar=$(row 25)
 keys t
 wait_for "<S>ection only"
 keys s
 wait_for "Filename to send to:"
-keys "$work/s.txt" Enter
-wait_row 25 " Saved 7 lines to $work/s.txt (UTF-8, LF)"
+keys s.txt Enter
+wait_row 25 " Saved 7 lines to s.txt (UTF-8, LF)"
 [ -f "$work/s.txt" ] || fail "no file saved"
 keys Left  # moves nothing: the text is at its left edge
 wait_row 25 " L: "
@@ -42,8 +44,8 @@ wait_row 25 " L: "
 # A path longer than the 37-column field: the field scrolls to show its
 # end while it is typed, the file is made under its whole name, and the
 # message keeps the name's end.
-long_dir="$work/a-folder-with-a-rather-long-name/and-another-one-below-it"
-mkdir -p "$long_dir"
+long_dir="a-folder-with-a-rather-long-name/and-another-one-below-it"
+mkdir -p "$work/$long_dir"
 long_name="$long_dir/the-section-as-saved.txt"
 keys t
 wait_for "<S>ection only"
@@ -54,7 +56,7 @@ wait_row 25 " Filename to send to: ne-below-it/the-section-as-saved.txt"
 keys Enter
 wait_row 25 "/the-section-as-saved.txt (UTF-8, LF)"
 row 25 | grep -qF " Saved 7 lines to ..." || fail "the long name is not cut at its start: $(row 25)"
-[ -f "$long_name" ] || fail "no file under the long name"
+[ -f "$work/$long_name" ] || fail "no file under the long name"
 keys Left
 wait_row 25 " L: "
 
@@ -71,7 +73,7 @@ wait_for "Pause after each page"
 keys n
 wait_for "Use alternative line drawing characters"
 keys n
-wait_row 25 " Printed 8 pages to the file $work/lpt1.prn"
+wait_row 25 " Printed 8 pages to the file lpt1.prn"
 sheets=$(grep -ac ' [0-9]*\.'$'\r''$' "$work/lpt1.prn")
 [ "$sheets" = 8 ] || fail "the printer file holds $sheets page headers, not 8"
 keys q
