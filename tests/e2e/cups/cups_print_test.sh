@@ -18,7 +18,8 @@ for tool in cupsd lpadmin lp lpstat python3; do
   command -v "$tool" >/dev/null 2>&1 || skip "$tool is not installed"
 done
 
-tmp=$(mktemp -d /tmp/vellum-cups-XXXXXX)
+export LC_ALL=C  # lpstat's words are matched below
+tmp=$(mktemp -d "${TMPDIR:-/tmp}/vellum-cups-XXXXXX") || fail "cannot make a temporary directory"
 cupsd_pid=
 listener_pid=
 cleanup() {
@@ -35,6 +36,11 @@ mkdir -p "$tmp"/{conf,spool,spool/tmp,cache,state,log,run}
 chmod 755 "$tmp"/conf "$tmp"/run "$tmp"/log
 chmod 1777 "$tmp"/spool/tmp
 socket=$tmp/run/cups.sock
+# A socket's path has at most 107 bytes.
+[ "${#socket}" -le 107 ] || fail "TMPDIR is too long for cupsd's socket path ($socket)"
+# lp and lpstat follow no ~/.cups (lpoptions, client.conf) of the caller.
+mkdir "$tmp/home"
+export HOME=$tmp/home
 
 cat > "$tmp/conf/cupsd.conf" <<CONF
 Listen $socket
@@ -113,11 +119,19 @@ lpadmin -p "$queue" -E -v "socket://127.0.0.1:$port" 2>"$tmp/log/lpadmin.err" ||
 # A viewer for the fixture issue.
 "$builder" "$here/fixture.issue" -o "$tmp/viewer" --template "$template" || fail "vellum-build failed"
 
+# The end of a job waits up to kCommandFinishMs (2 s of real time) for lp
+# to take it, looking for Esc between 50 ms slices; each slice lets at most
+# 50 ms of the viewer's virtual time pass, and a key that arrives then is
+# taken and dropped, as keys are while PRINTING shows. Q comes later in
+# virtual time than that wait can reach, so that it arrives at the page
+# however long lp takes.
+after_print_ms=10000
+
 # Prints the whole issue with family $1, page length 13, alternative
 # characters $2, and waits until the listener has job $3.
 print_job() {
   VELLUM_DISPLAY=headless VELLUM_PRINTER="|lp -d $queue -o raw" \
-    VELLUM_KEYS="P $1 W 1 3 Enter N $2 +10 Q" "$tmp/viewer" >"$tmp/log/viewer.out" 2>&1 ||
+    VELLUM_KEYS="P $1 W 1 3 Enter N $2 +$after_print_ms Q" "$tmp/viewer" </dev/null >"$tmp/log/viewer.out" 2>&1 ||
     fail "the viewer ended with status $?: $(cat "$tmp/log/viewer.out")"
   for _ in $(seq 300); do
     [ -f "$tmp/job$3" ] && [ -z "$(lpstat -o "$queue" 2>/dev/null)" ] && return 0
