@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "bench/support/figure_row.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -184,10 +185,7 @@ bool run_to_end(const std::vector<std::string>& argv, int out_fd) {
 // A directory of its own for the saved texts and the fixture's viewer.
 struct WorkDir {
   std::string path;
-  WorkDir() {
-    char name[] = "/tmp/vellum-scroll-XXXXXX";
-    if (mkdtemp(name)) path = name;
-  }
+  WorkDir() : path(test_support::make_temp_dir("vellum-scroll")) {}
   ~WorkDir() {
     if (path.empty()) return;
     for (const char* f : {"/issue.txt", "/fixture.issue", "/fixture", "/fixture.txt"})

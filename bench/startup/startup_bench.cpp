@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "bench/support/figure_row.h"
+#include "tests/support/temp_dir.h"
 #include "tools/issue-builder/image_builder.h"
 #include "tools/issue-builder/issue_source.h"
 #include "viewer/core/issue_data.h"
@@ -134,8 +135,10 @@ std::string write_issue_text() {
       !builder::BuildImage(issue, image, diagnostics))
     return "";
   IssueBlocks blocks = BlocksOf(image.data());
-  char path[] = "/tmp/vellum-startup-XXXXXX";
-  int fd = mkstemp(path);
+  std::string pattern = test_support::temp_root() + "/vellum-startup-XXXXXX";
+  std::vector<char> path(pattern.begin(), pattern.end());
+  path.push_back('\0');
+  int fd = mkstemp(path.data());
   if (fd < 0) return "";
   std::string text;
   for (int n = 1; n <= LineCountN(blocks); ++n) {
@@ -145,7 +148,7 @@ std::string write_issue_text() {
   }
   bool ok = write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
   close(fd);
-  return ok ? path : "";
+  return ok ? std::string(path.data()) : "";
 }
 
 }  // namespace

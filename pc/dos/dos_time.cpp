@@ -56,9 +56,16 @@ DateTime unpack_time(uint32_t packed) {
 uint32_t packed_from_host_time(time_t t) {
   struct tm tm = {};
   localtime_r(&t, &tm);
-  DateTime d;
+  DateTime d;  // 1980-01-01 00:00:00
   int year = tm.tm_year + 1900;
-  d.year = static_cast<uint16_t>(year < 1980 ? 1980 : year > 2107 ? 2107 : year);
+  // A packed time holds 1980 to 2107; a host time outside is the nearest
+  // end of that range, not its month and day moved into another year.
+  if (year < 1980) return pack_time(d);
+  if (year > 2107) {
+    d.year = 2107, d.month = 12, d.day = 31, d.hour = 23, d.min = 59, d.sec = 58;
+    return pack_time(d);
+  }
+  d.year = static_cast<uint16_t>(year);
   d.month = static_cast<uint16_t>(tm.tm_mon + 1);
   d.day = static_cast<uint16_t>(tm.tm_mday);
   d.hour = static_cast<uint16_t>(tm.tm_hour);

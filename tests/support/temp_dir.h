@@ -56,13 +56,27 @@ inline void forget_made_dir(const std::string& path) {
 
 }  // namespace detail
 
+// Where temporary files go: TMPDIR, as every program here takes it (the
+// suite points it into the build tree), else /tmp.
+inline std::string temp_root() {
+  const char* set = std::getenv("TMPDIR");
+  std::string root = set && *set ? set : "/tmp";
+  while (root.size() > 1 && root.back() == '/') root.pop_back();  // paths the tests compare have no "//"
+  return root;
+}
+
+// A new private directory TEMP_ROOT/PREFIX-XXXXXX; "" when it cannot be made.
+inline std::string make_temp_dir(const std::string& prefix) {
+  std::string pattern = temp_root() + "/" + prefix + "-XXXXXX";
+  std::vector<char> name(pattern.begin(), pattern.end());
+  name.push_back('\0');
+  return mkdtemp(name.data()) ? std::string(name.data()) : std::string();
+}
+
 class TempDir {
  public:
-  TempDir() {
-    char pattern[] = "/tmp/vellum-test-XXXXXX";
-    const char* made = mkdtemp(pattern);
-    path_ = made ? made : "";
-    if (made) detail::note_made_dir(path_);
+  TempDir() : path_(make_temp_dir("vellum-test")) {
+    if (!path_.empty()) detail::note_made_dir(path_);
   }
   ~TempDir() {
     if (path_.empty()) return;

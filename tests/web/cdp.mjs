@@ -38,9 +38,10 @@ for (const signal of ['SIGINT', 'SIGTERM', 'SIGHUP']) {
 
 // One running browser: its process, its profile and the protocol connection.
 class Browser {
-  constructor(child, profile) {
+  constructor(child, profile, scratch) {
     this.child = child;
     this.profile = profile;
+    this.scratch = scratch;
     this.nextId = 1;
     this.pending = new Map();
     this.listeners = [];
@@ -162,6 +163,7 @@ class Browser {
       process.kill(-this.child.pid, 'SIGKILL');
     } catch {}
     fs.rmSync(this.profile, { recursive: true, force: true, maxRetries: 5 });
+    fs.rmSync(this.scratch, { recursive: true, force: true, maxRetries: 5 });
   }
 }
 
@@ -251,13 +253,17 @@ export async function launchBrowser({ width = 1280, height = 900, timeoutMs = 20
   ];
   // Chromium refuses to run as root inside its sandbox.
   if (process.getuid && process.getuid() === 0) args.unshift('--no-sandbox');
-  // Its own temporary files go into the profile, which kill() removes: a
-  // browser killed outright leaves nothing behind in the system's /tmp.
-  const scratch = path.join(profile, 'tmp');
-  fs.mkdirSync(scratch);
+  // Its own temporary files go into a folder that kill() removes, so a
+  // browser killed outright leaves nothing behind: the profile's, or, where
+  // that path is too long for the singleton socket Chromium makes in it (a
+  // socket's address holds 107 bytes), a fresh folder in /tmp.
+  const socketRoom = 107 - '/org.chromium.Chromium.XXXXXX/SingletonSocket'.length;
+  let scratch = path.join(profile, 'tmp');
+  if (scratch.length > socketRoom) scratch = fs.mkdtempSync('/tmp/vellum-chromium-');
+  else fs.mkdirSync(scratch);
   const env = { ...process.env, TMPDIR: scratch };
   const child = spawn(executable, args, { detached: true, env, stdio: ['ignore', 'ignore', 'pipe'] });
-  const browser = new Browser(child, profile);
+  const browser = new Browser(child, profile, scratch);
   running.add(browser);
   child.stderr.on('data', (chunk) => {
     browser.stderr = (browser.stderr + chunk).slice(-20000);

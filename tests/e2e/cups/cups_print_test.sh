@@ -45,6 +45,9 @@ mkdir -p "$tmp"/{conf,spool,spool/tmp,cache,state,log,run}
 chmod 755 "$tmp"/conf "$tmp"/run "$tmp"/log
 chmod 1777 "$tmp"/spool/tmp
 socket=$sockets/cups.sock
+# lp and lpstat follow no ~/.cups (lpoptions, client.conf) of the caller.
+mkdir "$work/home"
+export HOME=$work/home
 
 cat > "$tmp/conf/cupsd.conf" <<CONF
 Listen $socket
@@ -123,13 +126,19 @@ lpadmin -p "$queue" -E -v "socket://127.0.0.1:$port" 2>"$tmp/log/lpadmin.err" ||
 # A viewer for the fixture issue.
 "$builder" "$here/fixture.issue" -o "$work/viewer" --template "$template" || fail "vellum-build failed"
 
+# The end of a job waits up to kCommandFinishMs (2 s of real time) for lp
+# to take it, looking for Esc between 50 ms slices; each slice lets at most
+# 50 ms of the viewer's virtual time pass, and a key that arrives then is
+# taken and dropped, as keys are while PRINTING shows. Q comes later in
+# virtual time than that wait can reach, so that it arrives at the page
+# however long lp takes.
+after_print_ms=10000
+
 # Prints the whole issue with family $1, page length 13, alternative
-# characters $2, and waits until the listener has job $3. While lp takes
-# the job (2 s at most) the viewer reads a key as a cancel: the pause keeps
-# Q until after that, however slow a loaded machine makes lp.
+# characters $2, and waits until the listener has job $3.
 print_job() {
   VELLUM_DISPLAY=headless VELLUM_PRINTER="|lp -d $queue -o raw" VELLUM_SNAPSHOT="$tmp/log/screen.txt" \
-    VELLUM_KEYS="P $1 W 1 3 Enter N $2 +3000 Q" "$work/viewer" >"$tmp/log/viewer.out" 2>&1 ||
+    VELLUM_KEYS="P $1 W 1 3 Enter N $2 +$after_print_ms Q" "$work/viewer" </dev/null >"$tmp/log/viewer.out" 2>&1 ||
     fail "the viewer ended with status $?: $(cat "$tmp/log/viewer.out"; head -n 25 "$tmp/log/screen.txt" | grep -v '^ *$')"
   for _ in $(seq 300); do
     [ -f "$tmp/job$3" ] && [ -z "$(lpstat -o "$queue" 2>/dev/null)" ] && return 0

@@ -12,7 +12,9 @@ for program in "$@"; do
   name=$(basename "$program")
   for argument in --help --version; do
     out=$(mktemp)
-    timeout 20 script -qec "$program $argument" /dev/null >"$out" </dev/null
+    # script(1) runs its command through $SHELL: /bin/sh, which adds nothing of
+    # its own to the pty (bash warns there of a locale that is not installed).
+    timeout 20 env SHELL=/bin/sh script -qec "$program $argument" /dev/null >"$out" </dev/null
     code=$?
     text=$(tr -d '\r' <"$out")
     if [ "$code" != 0 ]; then echo "$name $argument: exit $code, not 0"; status=1; fi

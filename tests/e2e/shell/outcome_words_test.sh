@@ -16,6 +16,8 @@ session=shell-words
 "$vellum_build" "$here/save_fixture.issue" -o "$work/viewer" --template "$vellum" >/dev/null ||
   fail "vellum-build could not make the viewer"
 
+# The viewer runs in the work folder and is given names relative to it, so
+# the messages that show them do not depend on where that folder is.
 start() {
   new_session -x 80 -y 25 \
     "env -u VELLUM_DISPLAY -u VELLUM_KEYS -u LPDEST -u PRINTER $1 $work/viewer; echo \"[exit \$?]\"; sleep 30"
@@ -25,16 +27,14 @@ start() {
 }
 
 # A save of the section: the lines, the file, the form; the next key puts
-# the status bar back. The files are named relative to the work folder,
-# where the viewer runs, so that the row's length does not depend on where
-# $TMPDIR is.
+# the status bar back.
 start "VELLUM_SAVE=utf8 VELLUM_PRINTER=lpt1.prn"
 status_bar=$(row 25)
 keys t
 wait_for "<S>ection only"
 keys s
 wait_for "Filename to send to:"
-keys "s.txt" Enter
+keys s.txt Enter
 wait_row 25 " Saved 7 lines to s.txt (UTF-8, LF)"
 [ -f "$work/s.txt" ] || fail "no file saved"
 keys Left  # moves nothing: the text is at its left edge
@@ -45,7 +45,7 @@ wait_row 25 " L: "
 # end while it is typed, the file is made under its whole name, and the
 # message keeps the name's end.
 long_dir="a-folder-with-a-rather-long-name/and-another-one-below-it"
-mkdir -p "$long_dir"
+mkdir -p "$work/$long_dir"
 long_name="$long_dir/the-section-as-saved.txt"
 keys t
 wait_for "<S>ection only"

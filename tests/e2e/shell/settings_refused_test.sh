@@ -9,8 +9,8 @@ status=0
 for program in "$@"; do
   for setting in VELLUM_ROWS=30 VELLUM_SAVE=latin1 VELLUM_MOUSE=yes VELLUM_ADAPTER=hercules; do
     out=$work/out err=$work/err
-    # script(1) runs the program through $SHELL: /bin/sh, which adds nothing
-    # of its own to the pty.
+    # script(1) runs its command through $SHELL: /bin/sh, which adds nothing of
+    # its own to the pty (bash warns there of a locale that is not installed).
     env "$setting" SHELL=/bin/sh script -qec "$program" /dev/null >"$out" 2>"$err" </dev/null
     code=$?
     # script(1) merges the program's stderr into the pty, so read it from there.

@@ -106,6 +106,40 @@ TEST(DosFiles, FindFirstReportsTimeAndSkipsDirectoriesOutsideTheMask) {
   EXPECT_EQ(find_first("C:\\SUB", kAttrArchive | kAttrReadOnly, found), kDosNoMoreFiles);
 }
 
+// Host times a packed time cannot hold (an archive's 1970, a clock far
+// ahead) come out as the nearest end of its range.
+TEST(DosFiles, FindFirstClampsTimesOutsideThePackedRange) {
+  TempDir dir;
+  pc::MachineGuard guard(swap_in(dir));
+  struct Case {
+    int year, month, day, hour;
+    DateTime expected;
+  } cases[] = {
+      {1970, 1, 1, 0, {1980, 1, 1, 0, 0, 0}},
+      {1979, 12, 31, 23, {1980, 1, 1, 0, 0, 0}},
+      {1980, 1, 1, 0, {1980, 1, 1, 0, 0, 0}},
+      {2107, 12, 31, 22, {2107, 12, 31, 22, 0, 0}},
+      {2108, 6, 15, 12, {2107, 12, 31, 23, 59, 58}},
+  };
+  std::string file = dir.write("dated.txt", "x");
+  for (const Case& c : cases) {
+    struct tm tm = {};
+    tm.tm_year = c.year - 1900, tm.tm_mon = c.month - 1, tm.tm_mday = c.day, tm.tm_hour = c.hour;
+    tm.tm_isdst = -1;
+    time_t when = mktime(&tm);
+    struct timeval times[2] = {{when, 0}, {when, 0}};
+    ASSERT_EQ(utimes(file.c_str(), times), 0);
+    SearchRec found;
+    ASSERT_EQ(find_first("C:\\DATED.TXT", kAttrAnyFile, found), kDosOk);
+    DateTime t = unpack_time(found.time);
+    const DateTime& e = c.expected;
+    EXPECT_TRUE(t.year == e.year && t.month == e.month && t.day == e.day && t.hour == e.hour && t.min == e.min &&
+                t.sec == e.sec)
+        << c.year << "-" << c.month << "-" << c.day << " came out as " << t.year << "-" << t.month << "-" << t.day
+        << " " << t.hour << ":" << t.min << ":" << t.sec;
+  }
+}
+
 TEST(DosFiles, DuplicateHandleSharesTheFile) {
   TempDir dir;
   pc::MachineGuard guard(swap_in(dir));

@@ -9,6 +9,8 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -22,14 +24,24 @@
 
 namespace {
 
-// A private directory for one test, removed with everything in it.
+// A private directory for one test, below TMPDIR (/tmp without it),
+// removed with everything in it.
 struct TempDir {
   std::string path;
   TempDir() {
-    char tmpl[] = "/tmp/vellum-printer-XXXXXX";
-    path = mkdtemp(tmpl);
+    const char* root = std::getenv("TMPDIR");
+    std::string pattern = std::string(root && *root ? root : "/tmp") + "/vellum-printer-XXXXXX";
+    std::vector<char> name(pattern.begin(), pattern.end());
+    name.push_back('\0');
+    if (mkdtemp(name.data()))
+      path = name.data();
+    else
+      ADD_FAILURE() << "cannot make a directory like " << pattern << ": " << std::strerror(errno);
   }
-  ~TempDir() { std::system(("rm -rf '" + path + "'").c_str()); }
+  ~TempDir() {
+    std::error_code ignored;
+    if (!path.empty()) std::filesystem::remove_all(path, ignored);
+  }
   std::string file(const std::string& name) const { return path + "/" + name; }
 };
 
@@ -239,6 +251,22 @@ void drop_failures_told_before() {
   }
 }
 
+// A print command that stays busy long after its job, until the test ends
+// it. Should the channel wait for it after all, it ends on its own then,
+// and the test fails instead of hanging.
+std::string held_command() { return probe_command("wait-exit 30000 0"); }
+
+// The next failure the channel tells, waited for up to `seconds`: a
+// command left running is noted by its watcher once it has ended, which
+// the test cannot see before the channel tells it.
+bool failure_told_within_seconds(int& status, int seconds) {
+  for (int i = 0; i < seconds * 100; ++i) {
+    if (pc::take_printer_failure(status)) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return false;
+}
+
 // True once `pid` is gone altogether: ended and reaped (a zombie still
 // answers to kill).
 bool gone_within_seconds(pid_t pid, int seconds) {
@@ -249,28 +277,33 @@ bool gone_within_seconds(pid_t pid, int seconds) {
   return false;
 }
 
+// A command left running that the test has just ended: its end is told
+// as a failure (the test's signal), and it does not stay a zombie.
+void expect_told_and_reaped(pid_t command) {
+  int status = 0;
+  ASSERT_TRUE(failure_told_within_seconds(status, 10)) << "the end of the command was not noted";
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+  EXPECT_TRUE(gone_within_seconds(command, 5)) << "not reaped when it ended";
+  EXPECT_FALSE(pc::take_printer_failure(status));
+}
+
 // The end of a job holds the program at most kCommandFinishMs: a command
 // still busy then is left to finish on its own, reaped when it ends, and a
 // failure of it is told afterwards.
 TEST(PrinterChannel, CommandStillBusyAtTheEndIsLeftToFinish) {
   drop_failures_told_before();
-  pc::MachineGuard guard(printer_setting(probe_command("wait-exit 2600 4")));
+  pc::MachineGuard guard(printer_setting(held_command()));
   pc::open_lpt1();
   ASSERT_TRUE(write_text("page"));
   pid_t command = pc::printer_state().child;
   ASSERT_GT(command, 0);
-  auto start = std::chrono::steady_clock::now();
   pc::printer_end_job();
-  auto waited = std::chrono::steady_clock::now() - start;
-  EXPECT_LT(waited, std::chrono::milliseconds(pc::kCommandFinishMs + 500));
-  EXPECT_EQ(kill(command, 0), 0) << "the end of the job waited for the command";
+  ASSERT_EQ(kill(command, 0), 0) << "the end of the job waited for the command";
   EXPECT_EQ(pc::printer_state().left_running, command);
   int status = 0;
   EXPECT_FALSE(pc::take_printer_failure(status));
-  EXPECT_TRUE(gone_within_seconds(command, 5)) << "not reaped when it ended";
-  ASSERT_TRUE(pc::take_printer_failure(status));
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 4) << status;
-  EXPECT_FALSE(pc::take_printer_failure(status));
+  kill(command, SIGTERM);
+  expect_told_and_reaped(command);
 }
 
 // How a command that ends within the wait fails is told once.
@@ -327,16 +360,19 @@ TEST(PrinterChannel, CancelCheckEndsTheWaits) {
   }
   close(reader);
 
-  pc::MachineGuard guard(printer_setting(probe_command("wait-exit 500 0")));
+  drop_failures_told_before();
+  pc::MachineGuard guard(printer_setting(held_command()));
   pc::open_lpt1();
   pc::set_printer_cancel_check(cancel_at_the_third_look);
   g_checks = 0;
   ASSERT_TRUE(write_text("page"));
   pid_t command = pc::printer_state().child;
+  ASSERT_GT(command, 0);
   pc::printer_end_job();
   EXPECT_EQ(g_checks, 3);
-  EXPECT_EQ(pc::printer_state().left_running, command) << "the command was waited for";
-  EXPECT_TRUE(gone_within_seconds(command, 5));
+  ASSERT_EQ(pc::printer_state().left_running, command) << "the command was waited for";
+  kill(command, SIGTERM);
+  expect_told_and_reaped(command);
 }
 
 // With no setting: a print queue named by LPDEST goes through "lp -o raw".

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "tests/support/fd_helpers.h"
+#include "tests/support/temp_dir.h"
 #include "tools/issue-builder/file_io.h"
 #include "tools/issue-builder/viewer_slot.h"
 #include "viewer/core/issue_data.h"
@@ -56,9 +57,8 @@ bool Exists(const std::string& path) { return ::access(path.c_str(), F_OK) == 0;
 class VellumBuild : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/vellum-build-test-XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
-    dir_ = pattern;
+    dir_ = test_support::make_temp_dir("vellum-build-test");
+    ASSERT_FALSE(dir_.empty());
   }
   void TearDown() override {
     std::string command = "rm -rf '" + dir_ + "'";

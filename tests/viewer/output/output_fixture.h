@@ -15,6 +15,7 @@
 #include "pc/host/headless/headless_host.h"
 #include "pc/machine.h"
 #include "pc/text/text_snapshot.h"
+#include "tests/support/temp_dir.h"
 #include "tests/viewer/core/viewer_fixture.h"
 #include "viewer/core/main_loop.h"
 #include "viewer/core/viewer_state.h"
@@ -74,10 +75,7 @@ class OutputMachine : public core_test::ViewerMachine {
 // A private directory, removed with what is in it.
 struct TempDir {
   std::string path;
-  TempDir() {
-    char tmpl[] = "/tmp/vout-XXXXXX";
-    path = mkdtemp(tmpl);
-  }
+  TempDir() : path(test_support::make_temp_dir("vout")) {}
   ~TempDir() { std::system(("rm -rf '" + path + "'").c_str()); }
   std::string File(const std::string& name) const { return path + "/" + name; }
 };

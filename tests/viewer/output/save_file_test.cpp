@@ -188,21 +188,32 @@ void NextKey() {
 
 // After a save the bottom row says what went where, in the status bar's
 // colours, through the rest of the key T; the next key brings the status bar
-// back.
+// back. A name too long for the row keeps its end.
 TEST(SaveToFile, SaysWhatWentWhereUntilTheNextKey) {
   IssueText issue;
   issue.Numbered(30).Line("-C-not saved");
-  for (pc::SaveForm form : {pc::SaveForm::Utf8, pc::SaveForm::Cp437}) {
-    OutputMachine m(issue.Source(), WithPrinter("/dev/null", form));
+  const std::string longName = "a-name-longer-than-the-row-has-room-for-0123456789abcdefghij.txt";
+  struct Case {
+    pc::SaveForm form;
+    std::string name, shown;
+  } cases[] = {
+      {pc::SaveForm::Utf8, "n.txt", "n.txt"},
+      {pc::SaveForm::Cp437, "n.txt", "n.txt"},
+      {pc::SaveForm::Utf8, longName, "...the-row-has-room-for-0123456789abcdefghij.txt"},
+      {pc::SaveForm::Cp437, longName, "...-row-has-room-for-0123456789abcdefghij.txt"},
+  };
+  for (const Case& c : cases) {
+    OutputMachine m(issue.Source(), WithPrinter("/dev/null", c.form));
     TempDir dir;
-    std::string out = dir.File("n.txt");
+    test_support::InDirectory in(dir.path);  // the name as typed, wherever the folder is
     std::string statusBar = BottomRow();
     m.Keys("T W");
-    m.Type(out);
+    m.Type(c.name);
     m.Keys("Enter +10 Down");  // (keys typed during the save are dropped)
     NextKey();
-    std::string said = form == pc::SaveForm::Utf8 ? " (UTF-8, LF) " : " (CP437, CR LF) ";
-    EXPECT_EQ(BottomRow(), Padded(" Saved 30 lines to " + out + said));
+    std::string said = c.form == pc::SaveForm::Utf8 ? " (UTF-8, LF) " : " (CP437, CR LF) ";
+    EXPECT_EQ(BottomRow(), Padded(" Saved 30 lines to " + c.shown + said));
+    EXPECT_NE(test_support::read_file(dir.File(c.name)).find("Line 30"), std::string::npos);
     for (int column = 1; column <= 80; ++column) EXPECT_EQ(core_test::AttrAt(column, Viewer->ScreenRows), Viewer->StatusAttr);
     NextKey();  // Down: the page moves and the status bar is back, with the new position
     EXPECT_EQ(BottomRow().substr(13), statusBar.substr(13));

@@ -231,10 +231,10 @@ TEST(SwapEngine, SwapOutFailureRunsNothing) {
 // back: the child sees none of them resident in its parent.
 TEST(SwapEngine, BlockIsReleasedWhileTheChildRuns) {
   SwapFixture f(kNoEms, 300000);
+  test_support::InDirectory in(f.dir().path());  // a short name in the tail, wherever the folder is
   std::string report = f.dir() / "rss";
   char line[200];
-  std::snprintf(line, sizeof line, "rss %lx %s", reinterpret_cast<unsigned long>(SwapBoundary() + 65536),
-                report.c_str());
+  std::snprintf(line, sizeof line, "rss %lx rss", reinterpret_cast<unsigned long>(SwapBoundary() + 65536));
   // Run beside the resident viewer, the child sees the pages in use.
   ASSERT_EQ(pc::dos::exec_program(CHILD_PROBE_PATH, line), 0);
   std::string beside = test_support::read_file(report);
@@ -250,7 +250,8 @@ TEST(SwapEngine, BlockIsReleasedWhileTheChildRuns) {
 // The command tail DOS hands over holds at most 126 characters.
 TEST(SwapEngine, CommandLineIsCutTo126Characters) {
   SwapFixture f(kWithEms, 20000);
-  std::string out = f.dir() / "args";
+  test_support::InDirectory in(f.dir().path());  // a short name in the tail, wherever the folder is
+  std::string out = "args";
   std::string line = "args " + out + " ";
   line += std::string(130 - line.size(), 'a');
   ASSERT_EQ(line.size(), 130u);
@@ -258,7 +259,7 @@ TEST(SwapEngine, CommandLineIsCutTo126Characters) {
   f.snapshot();
   ASSERT_EQ(SwapExec(SwapFixture::probe(), Str(line.c_str())), 0);
   SwapDone();
-  EXPECT_EQ(test_support::read_file(out), std::string(126 - (out.size() + 6), 'a') + "\n");
+  EXPECT_EQ(test_support::read_file(f.dir() / out), std::string(126 - (out.size() + 6), 'a') + "\n");
 }
 
 using SwapEngineDeathTest = ::testing::Test;
@@ -276,8 +277,8 @@ TEST(SwapEngineDeathTest, UnreadableSwapFileEndsWith254) {
         pc::MachineGuard guard(s);
         SwapEngineStartUp();
         if (!SwapInit(SwapBoundary() + 70000, Str("C:\\zkswap1.$$$"))) std::exit(1);
-        ShortString line = Str("truncate ");
-        AppendText(line, swap_file.c_str());
+        test_support::InDirectory in(marker_dir.path());  // a short name in the tail
+        ShortString line = Str("truncate zkswap1.$$$");
         SwapExec(Str(CHILD_PROBE_PATH), line);
         std::exit(0);
       },
