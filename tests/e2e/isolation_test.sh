@@ -12,14 +12,26 @@ case_name=$1
 status=0
 fail() { echo "FAIL ($case_name): $*"; status=1; }
 
+# Whether any of the processes is still running (an ended one may wait a
+# while for its new parent to reap it).
+any_alive() {
+  local pid state
+  for pid in "$@"; do
+    state=$(ps -o stat= -p "$pid" 2>/dev/null)
+    [ -n "$state" ] && [ "${state#Z}" = "$state" ] && return 0
+  done
+  return 1
+}
+
 # Start two tmux sessions with the helpers, as a test does, in a bash of
 # their own, noting each one's socket and pane in $2. The first pane's
 # program writes in the test's folder on its way out, after the hang-up
-# that ends it.
+# that ends it, and leaves a child that takes no hang-up.
 pane_probe() {
   case_name=probe session=probe
   . "$1/pane_helpers.sh"
   cat >"$work/late.sh" <<LATE
+(trap '' HUP; exec sleep 300) &
 trap 'sleep 0.3; mkdir -p "$work/late"; exit' HUP
 while :; do sleep 0.1; done
 LATE
@@ -52,7 +64,7 @@ case_tmux() {
       [ "$(cut -d' ' -f1 "$started" | sort -u | wc -l)" = 2 ] || fail "$what: two sessions shared a socket"
       while read -r socket pane; do
         [ -e "$socket" ] && fail "$what: the socket $socket is left"
-        any_alive "$pane" && fail "$what: a pane's program ($pane) outlived the test"
+        sessions_running "$pane" && fail "$what: a program of the pane $pane outlived the test"
       done <"$started"
       [ -z "$(ls -A "$tmpdir")" ] || fail "$what: left in TMPDIR: $(ls -A "$tmpdir")"
       [ -z "$(ls -A "$work/caller")" ] || fail "$what: written where it was started: $(ls -A "$work/caller")"

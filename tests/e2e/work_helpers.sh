@@ -34,28 +34,31 @@ unset setting
 exit_hooks=()
 at_exit() { exit_hooks=("$1" "${exit_hooks[@]}"); }
 
-# Whether any of the processes is still running (an ended one may wait a
-# while for its new parent to reap it).
-any_alive() {
-  local pid state
-  for pid in "$@"; do
-    state=$(ps -o stat= -p "$pid" 2>/dev/null)
-    [ -n "$state" ] && [ "${state#Z}" = "$state" ] && return 0
+# Whether a process of any of the sessions is still running.
+sessions_running() {
+  local session
+  for session in "$@"; do
+    ps -o stat= -s "$session" 2>/dev/null | grep -qv '^ *Z' && return 0
   done
   return 1
 }
 
-# The programs in a server's panes are hung up on as it ends, and may still
-# write on their way out: the folders go once they have ended.
+# Each pane is a session of its own. Its programs are hung up on as the
+# server ends, and may still write on their way out: the folders go once
+# they have ended, and what is still there after a second (a program stuck
+# on its way out, or one that takes no hang-up) is killed.
 leave_work() {
-  local hook server panes=()
+  local hook server panes=() pane pid
   for hook in "${exit_hooks[@]}"; do eval "$hook"; done
   for server in "$sockets"/tmux-*; do
     [ -S "$server" ] || continue
     mapfile -t -O "${#panes[@]}" panes < <(tmux -S "$server" list-panes -a -F '#{pane_pid}' 2>/dev/null)
     tmux -S "$server" kill-server >/dev/null 2>&1
   done
-  for _ in $(seq 1 40); do any_alive "${panes[@]}" || break; sleep 0.05; done
+  for _ in $(seq 1 20); do sessions_running "${panes[@]}" || break; sleep 0.05; done
+  for pane in "${panes[@]}"; do
+    for pid in $(ps -o pid= -s "$pane" 2>/dev/null); do kill -KILL "$pid" 2>/dev/null; done
+  done
   cd / && rm -rf "$work" "$sockets"
 }
 trap leave_work EXIT
