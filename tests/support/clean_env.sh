@@ -7,7 +7,8 @@
 #   is meant to hold under when a caller sets them on purpose (time zone,
 #   locale, a faked clock, the sanitizers' options): no VELLUM_*, DISPLAY,
 #   SDL_*, TERM, SHELL, XDG_* or HOME of the caller's;
-# - a session of its own, without the caller's terminal.
+# - a session of its own, without the caller's terminal;
+# - as root, a /tmp of its own (below).
 #   clean_env.sh ROOT COMMAND [ARG...]
 set -u
 root=$1
@@ -26,8 +27,17 @@ for name in $(compgen -e); do
   esac
 done
 
+# Where a private mount namespace can be had (as root), the test also gets
+# a /tmp of its own, empty and noexec as on hardened machines: a test that
+# runs what it made in a fixed /tmp, or meets another run's files there,
+# fails here and not only there.
+private_tmp=()
+if [ "$(id -u)" = 0 ] && unshare -m true 2>/dev/null; then
+  private_tmp=(unshare -m sh -c 'mount -t tmpfs -o noexec,nosuid,nodev,mode=1777 tmpfs /tmp && exec "$@"' sh)
+fi
+
 cd "$dir" || exit 1
-env -i "${vars[@]}" setsid -w "$@"
+env -i "${vars[@]}" "${private_tmp[@]}" setsid -w "$@"
 status=$?
 cd / && rm -rf "$dir"
 exit "$status"

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # clean_env.sh gives a test nothing of its caller's but PATH and the chosen
 # conditions, a working folder of its own that is removed afterwards, no
-# terminal, and hands back the test's exit status.
+# terminal, as root a /tmp of its own, and hands back the test's exit status.
 #   clean_env_test.sh CLEAN_ENV
 set -u
 clean_env=$1
@@ -10,8 +10,11 @@ trap 'rm -rf "$root"' EXIT
 status=0
 fail() { echo "FAIL: $*"; status=1; }
 
+marker=vellum-clean-env-$$
 probe='
   echo "cwd=$PWD"
+  : >/tmp/'"$marker"'
+  grep -q " /tmp .*noexec" /proc/self/mounts && echo "tmp=noexec"
   env | sort
   if (: </dev/tty) 2>/dev/null; then echo "tty=yes"; else echo "tty=no"; fi
   exit 7'
@@ -38,6 +41,11 @@ grep -qxF "HOME=$dir/home" <<<"$out" || fail "HOME is not inside the test's fold
 grep -q '^SHELL=/.*bash$' <<<"$out" || fail "SHELL is not bash: $(grep '^SHELL=' <<<"$out")"
 grep -qx "tty=no" <<<"$out" || fail "the test could open the caller's terminal"
 [ -e "$dir" ] && fail "the test's folder is still there"
+if [ "$(id -u)" = 0 ] && unshare -m true 2>/dev/null; then
+  [ -e "/tmp/$marker" ] && fail "the test wrote into the caller's /tmp"
+  grep -qx "tmp=noexec" <<<"$out" || fail "the test's /tmp is not noexec"
+fi
+rm -f "/tmp/$marker"
 
 [ $status = 0 ] && echo ok
 exit $status
