@@ -28,8 +28,13 @@ any_alive() {
 # program writes in the test's folder on its way out, after the hang-up
 # that ends it, and leaves a child that takes no hang-up.
 pane_probe() {
+  set -u
   case_name=probe session=probe
   . "$1/pane_helpers.sh"
+  # An exit hook names the script's own variable, as the window tests' do.
+  pid=$$
+  at_exit ': "$pid"'
+
   cat >"$work/late.sh" <<LATE
 (trap '' HUP; exec sleep 300) &
 trap 'sleep 0.3; mkdir -p "$work/late"; exit' HUP

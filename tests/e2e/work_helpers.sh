@@ -47,17 +47,19 @@ sessions_running() {
 # server ends, and may still write on their way out: the folders go once
 # they have ended, and what is still there after a second (a program stuck
 # on its way out, or one that takes no hang-up) is killed.
+# (Its own names start with leave_: a hook names the script's variables, such
+# as $pid, which a local of the same name would hide.)
 leave_work() {
-  local hook server panes=() pane pid
-  for hook in "${exit_hooks[@]}"; do eval "$hook"; done
-  for server in "$sockets"/tmux-*; do
-    [ -S "$server" ] || continue
-    mapfile -t -O "${#panes[@]}" panes < <(tmux -S "$server" list-panes -a -F '#{pane_pid}' 2>/dev/null)
-    tmux -S "$server" kill-server >/dev/null 2>&1
+  local leave_hook leave_server leave_panes=() leave_pane leave_pid
+  for leave_hook in "${exit_hooks[@]}"; do eval "$leave_hook"; done
+  for leave_server in "$sockets"/tmux-*; do
+    [ -S "$leave_server" ] || continue
+    mapfile -t -O "${#leave_panes[@]}" leave_panes < <(tmux -S "$leave_server" list-panes -a -F '#{pane_pid}' 2>/dev/null)
+    tmux -S "$leave_server" kill-server >/dev/null 2>&1
   done
-  for _ in $(seq 1 20); do sessions_running "${panes[@]}" || break; sleep 0.05; done
-  for pane in "${panes[@]}"; do
-    for pid in $(ps -o pid= -s "$pane" 2>/dev/null); do kill -KILL "$pid" 2>/dev/null; done
+  for _ in $(seq 1 20); do sessions_running "${leave_panes[@]}" || break; sleep 0.05; done
+  for leave_pane in "${leave_panes[@]}"; do
+    for leave_pid in $(ps -o pid= -s "$leave_pane" 2>/dev/null); do kill -KILL "$leave_pid" 2>/dev/null; done
   done
   cd / && rm -rf "$work" "$sockets"
 }
