@@ -26,8 +26,10 @@ const HelpKey HelpKeys[] = {
     {"Left  /  Right", "the text one column sideways", HelpWhen::Always},
     {"Tab, Ctrl-Right, Shift-F1", "eight columns to the right", HelpWhen::Always},
     {"Shift-Tab, Ctrl-Left, Del", "eight columns back to the left", HelpWhen::Always},
-    {"Mouse wheel", "three lines up / down; in a list, the bar", HelpWhen::Always},
-    {"Mouse click", "chooses a section or a program in its list", HelpWhen::Always},
+    {"Mouse wheel", "three lines up / down; in a list, the bar", HelpWhen::Terminal},
+    {"Mouse click", "chooses a section or a program in its list", HelpWhen::Terminal},
+    {"Wheel, swipe", "three lines on or back; in a list, the bar", HelpWhen::Page},
+    {"Click, tap", "chooses a section or program; a tap ends a demo", HelpWhen::Page},
     {"M, F10, Esc", "the section menu", HelpWhen::WithMenu},
     {"Esc", "asks whether to quit", HelpWhen::WithoutMenu},
     {"I", "the info window", HelpWhen::Always},
@@ -37,12 +39,22 @@ const HelpKey HelpKeys[] = {
     {"X", "run the program a link on the screen names", HelpWhen::Always},
     {"Alt-C", "the next colour scheme (colour screens)", HelpWhen::Always},
     {"F1, ?, H", "this help", HelpWhen::Always},
-    {"Ctrl-L  /  Ctrl-Z", "draw the screen again / suspend (fg: back)", HelpWhen::Always},
-    {"Q  /  Ctrl-C", "quit / quit at once", HelpWhen::Always},
+    {"Ctrl-L  /  Ctrl-Z", "draw the screen again / suspend (fg: back)", HelpWhen::Terminal},
+    {"Q  /  Ctrl-C", "quit / quit at once", HelpWhen::Terminal},
+    {"Alt-Enter", "full screen (the button below the screen too)", HelpWhen::Page},
+    {"F6  /  Ctrl-F", "the browser's address bar / its find", HelpWhen::Page},
+    {"Q", "quit", HelpWhen::Page},
 };
 const int HelpKeyCount = sizeof HelpKeys / sizeof HelpKeys[0];
 
 namespace {
+
+// The web page's build of the viewer lists the page's keys.
+#ifdef VELLUM_IN_PAGE
+constexpr bool kInPage = true;
+#else
+constexpr bool kInPage = false;
+#endif
 
 constexpr int kMostRows = 25;       // the window fits a 25-row screen
 constexpr uint8_t kLeft = 1, kRight = pc::kTextColumns;
@@ -50,7 +62,8 @@ constexpr uint8_t kTextColumn = 4;  // inside the frame (columns 2 and 79) and o
 constexpr uint8_t kDoesColumn = kTextColumn + 27;
 constexpr uint8_t kValueColumn = kTextColumn + 9;
 constexpr int kTextWidth = 74;       // columns 4 .. 77
-constexpr int kSettingLines = 4;
+// Saving, printer, mouse (not in the page) and speed.
+constexpr int kSettingLines = kInPage ? 3 : 4;
 
 bool Taken(HelpWhen when) {
   switch (when) {
@@ -59,6 +72,8 @@ bool Taken(HelpWhen when) {
     case HelpWhen::WithoutMenu: return MenuEntryCount() < 2;
     case HelpWhen::WithSaving: return (OutputOptions() & kOfferSaving) != 0;
     case HelpWhen::WithPrinting: return (OutputOptions() & kOfferPrinting) != 0;
+    case HelpWhen::Terminal: return !kInPage;
+    case HelpWhen::Page: return kInPage;
   }
   return false;
 }
@@ -144,9 +159,10 @@ bool OpenHelpWindow() {
   const struct {
     const char* Name;
     const char* Value;
-  } settings[kSettingLines] = {
-      {"Saving", SaveFormText()}, {"Printer", printer}, {"Mouse", MouseText()}, {"Speed", SpeedText()}};
+  } settings[] = {
+      {"Saving", SaveFormText()}, {"Printer", printer}, {"Mouse", kInPage ? nullptr : MouseText()}, {"Speed", SpeedText()}};
   for (const auto& setting : settings) {
+    if (!setting.Value) continue;
     if (row >= bottom) break;
     PutText(kTextColumn, row, heading, Str(setting.Name));
     PutText(kValueColumn, row, normal, Fitting(setting.Value, kValueColumn));
@@ -182,6 +198,7 @@ void WriteUsage(std::FILE* out) {
       out);
   for (int i = 0; i < HelpKeyCount; ++i) {
     const HelpKey& k = HelpKeys[i];
+    if (k.When == HelpWhen::Page) continue;
     const char* note = k.When == HelpWhen::WithMenu      ? " (two or more sections)"
                        : k.When == HelpWhen::WithoutMenu ? " (one section or none)"
                        : k.When == HelpWhen::WithSaving || k.When == HelpWhen::WithPrinting

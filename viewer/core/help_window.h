@@ -6,8 +6,10 @@
 #include <cstdint>
 #include <cstdio>
 
-// When the viewer takes a key of the list.
-enum class HelpWhen : uint8_t { Always, WithMenu, WithoutMenu, WithSaving, WithPrinting };
+// When the viewer takes a key of the list. Terminal: on Linux only (the
+// browser keeps those keys and the mouse setting means nothing there);
+// Page: in the web page only.
+enum class HelpWhen : uint8_t { Always, WithMenu, WithoutMenu, WithSaving, WithPrinting, Terminal, Page };
 
 // One line of the key list: the keys, what they do, and when they are taken.
 struct HelpKey {

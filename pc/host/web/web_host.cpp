@@ -35,14 +35,14 @@ EM_JS(void, js_beep, (), { VellumPage.beep(); });
 EM_JS(int, js_event_waiting, (), { return VellumPage.eventWaiting(); });
 EM_JS(void, js_ended, (), { VellumPage.ended(); });
 // Resolves after `ms` (never when negative) or, with `wake`, at the page's
-// next key or wheel event. Yields the thread to the browser meanwhile.
+// next key, wheel step or click. Yields the thread to the browser meanwhile.
 EM_ASYNC_JS(void, js_wait, (double ms, int wake), { await VellumPage.wait(ms, wake); });
 
 namespace pc {
 namespace {
 
 constexpr int kMaxRows = 50;
-constexpr int kEventKey = 1, kEventWheel = 2;
+constexpr int kEventKey = 1, kEventWheel = 2, kEventClick = 3;
 // A program that never waits would keep the page from drawing and reading
 // keys: after this much real time without a wait it yields for a moment.
 constexpr double kLongestBusyMs = 40;
@@ -143,6 +143,8 @@ bool take_page_event() {
     if (web_key(code, key, modifiers, pc_key)) push_key(pc_key);
   } else if (kind == kEventWheel) {
     push_mouse_event(MouseEvent{modifiers ? MouseKind::WheelDown : MouseKind::WheelUp, place[0], place[1]});
+  } else if (kind == kEventClick) {
+    push_mouse_event(MouseEvent{MouseKind::Press, place[0], place[1]});
   }
   return true;
 }

@@ -1,7 +1,7 @@
 // The host of the web page: the text screen as rows of DOM text (the
-// browser's find and selection work on it), mode 13h in a canvas, keys and
-// the wheel from the page's events, and waits that give the browser back
-// its thread (Asyncify) so that an idle page uses no CPU.
+// browser's find and selection work on it), mode 13h in a canvas, keys, the
+// wheel, clicks and taps from the page's events, and waits that give the
+// browser back its thread (Asyncify) so that an idle page uses no CPU.
 //
 // The page is one display for every program in it: a child program run
 // inside the page gets a host of its own over the same page, and the page's

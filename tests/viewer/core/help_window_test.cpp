@@ -118,7 +118,8 @@ TEST(HelpWindow, FitsAndListsTheKeysOfThisIssue) {
     const std::string output = c.output;
     for (int i = 0; i < HelpKeyCount; ++i) {
       const HelpKey& k = HelpKeys[i];
-      bool taken = k.When == HelpWhen::Always || (k.When == HelpWhen::WithMenu && menu) ||
+      // This is the Linux viewer: the page's own lines are not its.
+      bool taken = k.When == HelpWhen::Always || k.When == HelpWhen::Terminal || (k.When == HelpWhen::WithMenu && menu) ||
                    (k.When == HelpWhen::WithoutMenu && !menu) ||
                    (k.When == HelpWhen::WithSaving && (output == "save" || output == "both")) ||
                    (k.When == HelpWhen::WithPrinting && (output == "print" || output == "both"));
@@ -220,7 +221,12 @@ TEST(Usage, FitsEightyColumnsAndListsEveryKey) {
   std::istringstream lines(out);
   std::string line;
   while (std::getline(lines, line)) EXPECT_LE(line.size(), 79u) << line;
-  for (int i = 0; i < HelpKeyCount; ++i) EXPECT_NE(out.find(HelpKeys[i].Keys), std::string::npos) << HelpKeys[i].Keys;
+  // Every key of the Linux viewer; the web page's own are its help window's.
+  for (int i = 0; i < HelpKeyCount; ++i) {
+    if (HelpKeys[i].When == HelpWhen::Page) continue;
+    EXPECT_NE(out.find(HelpKeys[i].Keys), std::string::npos) << HelpKeys[i].Keys;
+  }
+  EXPECT_EQ(out.find("a tap ends a demo"), std::string::npos) << "a line of the page's";
 }
 
 }  // namespace
