@@ -86,30 +86,58 @@ var VellumPage = (function () {
   var kLegibleOnTouch = 12;
   var font = null;
 
-  // The font's measures per px of its size: a cell's advance and its
-  // content height, the row's.
-  function measureFont() {
+  // A line of the font at `size` px: its width for 80 cells and its
+  // height, the font's ascent and descent as the browser rounds them.
+  function measureLine(size) {
     var probe = document.createElement('span');
-    probe.textContent = 'MMMMMMMMMM';
-    probe.style.fontSize = '100px';
+    probe.textContent = 'M'.repeat(80);
+    probe.style.letterSpacing = 'normal';
+    probe.style.fontSize = size + 'px';
     probe.style.lineHeight = 'normal';
     probe.style.display = 'inline';
     screenEl.appendChild(probe);
     var box = probe.getBoundingClientRect();
     screenEl.removeChild(probe);
-    var rowEm = box.height / 100;
-    return { advance: box.width / 10 / 100, rowEm: rowEm > 1 && rowEm < 1.5 ? rowEm : 1.17 };
+    return box;
   }
 
-  function snap(px, dpr) { return Math.round(px * dpr) / dpr; }
+  // The font's measures per px of its size: a cell's advance, and its
+  // height for the first guess at the size that fits.
+  function measureFont() {
+    var box = measureLine(100);
+    var rowEm = box.height / 100;
+    return { advance: box.width / 80 / 100, rowEm: rowEm > 1 && rowEm < 1.5 ? rowEm : 1.17 };
+  }
 
-  // The text size: the largest that shows the whole screen, cells a whole
-  // number of device pixels wide, not below the floor.
+  // CSS px for `pixels` device pixels. The browser keeps lengths in
+  // sixty-fourths of a device pixel, cut from the CSS value times the
+  // ratio: a hair more than the whole number makes them come out whole
+  // where the ratio is not (1.25, 1.5, 3).
+  function devicePixels(pixels, dpr) { return (pixels + 1 / 256) / dpr; }
+
+  function snap(px, dpr) { return devicePixels(Math.round(px * dpr), dpr); }
+
+  // Text `size` for cells `cell` device pixels wide.
+  function sizeOfCell(cell, dpr) { return cell / dpr / font.advance; }
+
+  // The row: the font's line at that size in whole device pixels, never
+  // above it, so that the box glyphs (as high as the line) fill it.
+  function rowHeight(size, dpr) {
+    return devicePixels(Math.max(1, Math.floor(measureLine(size).height * dpr)), dpr);
+  }
+
+  // The text size and row height: the largest that shows the whole screen,
+  // cells a whole number of device pixels wide, not below the floor.
   function textSize(w, h, floor, dpr) {
     var fit = Math.min(w / (80 * font.advance), h / (textRows * font.rowEm));
     var cell = Math.max(1, Math.floor(fit * font.advance * dpr));
-    if (cell / dpr / font.advance < floor) cell = Math.ceil(floor * font.advance * dpr);
-    return cell / dpr / font.advance;
+    var least = Math.ceil(floor * font.advance * dpr);
+    if (cell < least) cell = least;
+    var row = rowHeight(sizeOfCell(cell, dpr), dpr);
+    // The first guess can be a pixel too high a row (the font's rounding).
+    for (var tries = 0; tries < 8 && cell > least && cell > 1 && textRows * row > h; ++tries)
+      row = rowHeight(sizeOfCell(--cell, dpr), dpr);
+    return { size: sizeOfCell(cell, dpr), row: row, cell: cell / dpr };
   }
 
   function place(width, height, w, h, dpr) {
@@ -119,16 +147,28 @@ var VellumPage = (function () {
     pageEl.style.top = Math.max(0, snap((h - height) / 2, dpr)) + 'px';
   }
 
+  // A change of device pixels alone (a window moved to another monitor)
+  // brings no resize: a query for the present ratio tells it.
+  var resolution = null;
+  function watchResolution(dpr) {
+    if (resolution) resolution.removeEventListener('change', layout);
+    resolution = matchMedia('(resolution: ' + dpr + 'dppx)');
+    resolution.addEventListener('change', layout);
+  }
+
   function layout() {
     if (!font) font = measureFont();
     var dpr = window.devicePixelRatio || 1;
+    watchResolution(dpr);
     var coarse = matchMedia('(pointer: coarse)').matches;
     var upright = window.innerHeight > window.innerWidth;
     var floor = coarse ? (upright ? kLegibleOnTouch : 0) : kMinimumText;
-    var size = 0;
     // Twice: the note to turn the screen takes room of its own.
     for (var pass = 0; pass < 2; ++pass) {
+      // The room without the scroll bars the last size may have brought.
+      displayEl.style.overflow = 'hidden';
       var w = displayEl.clientWidth, h = displayEl.clientHeight;
+      displayEl.style.overflow = '';
       if (graphics) {
         var ch = Math.floor(Math.min(h, w * 3 / 4));
         canvas.style.height = ch + 'px';
@@ -137,14 +177,18 @@ var VellumPage = (function () {
         turnEl.style.display = 'none';
         break;
       }
-      size = textSize(w, h, floor, dpr);
-      var rowPx = Math.max(1, Math.floor(size * font.rowEm * dpr)) / dpr;
+      var text = textSize(w, h, floor, dpr);
+      var size = text.size, rowPx = text.row;
       screenEl.style.fontSize = size + 'px';
+      screenEl.style.setProperty('--cell', text.cell + 'px');
+      // The advance exactly the cell, whatever the font's rounding at this
+      // size: in a long run the last character stays in its column.
+      screenEl.style.letterSpacing = (text.cell - measureLine(size).width / 80) + 'px';
       screenEl.style.setProperty('--row', rowPx + 'px');
-      // Box glyphs a CSS pixel taller than the row at either edge, whatever
-      // the rounding of the font's ascent: clipped, they fill it.
-      screenEl.style.setProperty('--deco', String((rowPx + 2) / rowPx));
-      var width = 80 * font.advance * size;
+      // Box glyphs a device pixel taller than the row at either edge,
+      // whatever the rounding of the glyph: clipped, they fill it.
+      screenEl.style.setProperty('--deco', String((rowPx + 2 / dpr) / rowPx));
+      var width = 80 * text.cell;
       place(width, textRows * rowPx, w, h, dpr);
       var turn = coarse && upright && width > w + 1 ? 'block' : 'none';
       if (turnEl.style.display === turn) break;
@@ -206,6 +250,9 @@ var VellumPage = (function () {
         span.setAttribute('aria-hidden', 'true');
       }
       span.textContent = text;
+      // Each run as wide as its cells, so that the next starts on its cell
+      // whatever the font's rounding of its advances.
+      span.style.width = 'calc(var(--cell) * ' + text.length + ')';
       frag.appendChild(span);
     }
     for (var c = 0; c < 80; c++) {
@@ -619,8 +666,9 @@ var VellumPage = (function () {
   var kFrameSides = '\u2502\u2551\u2503';
 
   // The selected text as a reader would have typed it: a frame's sides
-  // (the same column on every row) left out, no blanks at the ends of
-  // rows, the indent the rows share taken off.
+  // left out (a vertical line in the same column on every row, on the left
+  // and on the right), no blanks at the ends of rows, the indent the rows
+  // share taken off. A box of a diagram, with its corners, stays whole.
   function cleanCopy(pieces) {
     function side(edge) {
       var column = -1;
@@ -633,8 +681,9 @@ var VellumPage = (function () {
       }
       return column;
     }
-    [side('left'), side('right')].forEach(function (column) {
-      if (column < 0) return;
+    var sides = [side('left'), side('right')];
+    if (sides[0] < 0 || sides[1] < 0) sides = [];
+    sides.forEach(function (column) {
       pieces.forEach(function (p) {
         var k = column - p.from;
         if (k >= 0 && k < p.text.length) p.text = p.text.slice(0, k) + ' ' + p.text.slice(k + 1);
@@ -839,6 +888,8 @@ var VellumPage = (function () {
   document.addEventListener('fullscreenchange', onFullScreen);
   window.addEventListener('resize', layout);
   fullButton.addEventListener('click', function () { toggleFullScreen(); });
+  // Where the browser cannot put a page full screen (a phone's), no button.
+  if (!document.fullscreenEnabled) fullButton.hidden = true;
   document.getElementById('again').addEventListener('click', function () { location.reload(); });
   window.vellumVirtualMs = function () {
     return virtualClock ? page.virtualMs : performance.now() - realStart;

@@ -232,8 +232,10 @@ class Page {
   }
 }
 
-// Starts chromium headless on a fresh profile and connects to it.
-export async function launchBrowser({ width = 1280, height = 900, timeoutMs = 20000 } = {}) {
+// Starts chromium headless on a fresh profile and connects to it; `scale`:
+// the screen's device pixels to a CSS pixel, as a real screen has them (not
+// an emulation's).
+export async function launchBrowser({ width = 1280, height = 900, scale = 0, timeoutMs = 20000 } = {}) {
   const executable = chromiumPath();
   if (!executable)
     throw new Error('chromium is not installed (scripts/install-deps installs it; CHROMIUM names another)');
@@ -249,6 +251,7 @@ export async function launchBrowser({ width = 1280, height = 900, timeoutMs = 20
     '--disable-component-update',
     '--disable-sync',
     '--mute-audio',
+    ...(scale ? [`--force-device-scale-factor=${scale}`] : []),
     'about:blank',
   ];
   // Chromium refuses to run as root inside its sandbox.

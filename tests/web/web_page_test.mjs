@@ -6,13 +6,15 @@
 // Linux's error.
 // A screenshot of each state goes to SHOTS_DIR.
 //   node --experimental-websocket web_page_test.mjs PAGE BIN_DIR SHOTS_DIR
-import { spawnSync } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
-import { pathToFileURL } from 'node:url';
 
-import { launchBrowser, pressKey, sleep } from './cdp.mjs';
+import { launchBrowser, pressKey } from './cdp.mjs';
+import {
+  check, compareColours, compareRows, dataset, nativeSide, openPage, pageRows, pageUrl as pageAddress, runTest, settle,
+  state, typeKeys,
+} from './page_helpers.mjs';
 import { readPng } from './png.mjs';
 
 const [pagePath, binDir, shotsDir] = process.argv.slice(2).map((arg) => arg && path.resolve(arg));
@@ -30,19 +32,6 @@ const downloadDir = path.join(work, 'downloads');
 fs.mkdirSync(downloadDir);
 process.on('exit', () => fs.rmSync(work, { recursive: true, force: true }));
 
-let failures = 0;
-let passes = 0;
-function check(ok, what, detail = '') {
-  if (ok) {
-    ++passes;
-    console.log(`ok: ${what}`);
-  } else {
-    ++failures;
-    console.log(`FAIL: ${what}${detail ? `\n${detail}` : ''}`);
-  }
-  return ok;
-}
-
 // The same settings on both sides: 25 rows, saved text as CP437 (so the
 // download is compared byte for byte, not through a text decoding).
 const settings = { VELLUM_ROWS: '25', VELLUM_SAVE: 'cp437' };
@@ -51,133 +40,9 @@ const rows = 25;
 const kPlasmaMs = 3000;
 // Below the test's TIMEOUT in tests/web/CMakeLists.txt.
 const kRunLimitMs = 200000;
-
-// ---- the native side ----------------------------------------------------
-
-let nativeRuns = 0;
-// Runs a native program headless with `keys`; returns its snapshot's path,
-// the folder it ran in and its stderr. `pinnedClock`: the time of day held at
-// the epoch, as the page's test holds it, so PLASMA grows the same cloud.
-function runNative(program, keys, { snapshot = 'txt', pinnedClock = false, env = {} } = {}) {
-  const cwd = path.join(work, `native-${++nativeRuns}`);
-  fs.mkdirSync(cwd);
-  const snapshotPath = path.join(cwd, `snapshot.${snapshot}`);
-  const sanitizers = {};
-  for (const name of ['ASAN_OPTIONS', 'UBSAN_OPTIONS', 'LSAN_OPTIONS'])
-    if (process.env[name]) sanitizers[name] = process.env[name];
-  // faketime is preloaded ahead of a sanitized program's runtime.
-  if (pinnedClock) sanitizers.ASAN_OPTIONS = [sanitizers.ASAN_OPTIONS, 'verify_asan_link_order=0'].filter(Boolean).join(':');
-  const environment = { PATH: process.env.PATH, HOME: work, TZ: 'UTC', VELLUM_PRINTER: path.join(cwd, 'lpt1.prn'),
-    ...sanitizers, ...settings, ...env,
-    VELLUM_DISPLAY: 'headless', VELLUM_KEYS: keys, VELLUM_SNAPSHOT: snapshotPath };
-  const executable = path.join(binDir, program);
-  const [command, args] = pinnedClock
-    ? ['faketime', ['-f', '1970-01-01 00:00:00', executable]]
-    : [executable, []];
-  const run = spawnSync(command, args, { cwd, env: environment, encoding: 'utf8', timeout: 60000 });
-  if (run.error?.code === 'ENOENT' && pinnedClock)
-    throw new Error('faketime is not installed (scripts/install-deps installs it)');
-  if (run.error) throw new Error(`cannot run ${command}: ${run.error.message}`);
-  // 124: the key script was used up with the program still waiting.
-  const ended = run.status === 0 || run.status === 124;
-  return { ended, status: run.status, stderr: run.stderr, cwd, snapshot: snapshotPath };
-}
-
-// The text rows of the native viewer after `keys`.
-function nativeRows(keys, env = {}) {
-  const run = runNative('vellum', keys, { env });
-  if (!run.ended || !fs.existsSync(run.snapshot))
-    throw new Error(`native vellum with keys '${keys}' ended with ${run.status}: ${run.stderr}`);
-  const lines = fs.readFileSync(run.snapshot, 'utf8').split('\n');
-  // After the text rows and a blank line: each row's attributes, two hex digits a cell.
-  const attributes = lines.slice(rows + 1, 2 * rows + 1).map((l) => l.match(/../g).map((h) => parseInt(h, 16)));
-  return { rows: lines.slice(0, rows), attributes, cwd: run.cwd };
-}
+const { runNative, nativeRows } = nativeSide({ binDir, work, settings, rows });
 
 // ---- the page side ------------------------------------------------------
-
-const dataset = 'document.documentElement.dataset';
-
-async function pageRows(page) {
-  return page.evaluate(`[...document.querySelectorAll('#screen > div')].map((row) => row.textContent)`);
-}
-
-async function state(page) {
-  return page.evaluate(`(({ vellumState, vellumPresents, vellumMode, vellumWaiting }) =>
-    ({ state: vellumState, presents: vellumPresents, mode: vellumMode, waiting: vellumWaiting }))(${dataset})`);
-}
-
-// Waits until the program waits for a key and has presented nothing for
-// 100 ms, and either presented since `before` or had 1 s to do so (a key
-// that changes nothing).
-async function settle(page, before, timeoutMs = 15000) {
-  const start = Date.now();
-  let last = '', since = start;
-  for (;;) {
-    const s = await state(page);
-    const key = JSON.stringify(s);
-    if (key !== last) {
-      last = key;
-      since = Date.now();
-    }
-    const now = Date.now();
-    if (s.waiting === '1' && now - since >= 100 && (s.presents !== before || now - start >= 1000)) return s;
-    if (now - start > timeoutMs) throw new Error(`the page did not settle within ${timeoutMs} ms: ${key}`);
-    await sleep(15);
-  }
-}
-
-// One turn of the mouse wheel over the middle of the screen.
-async function turnWheel(page, down) {
-  const { x, y } = await page.evaluate(`(() => { const r = document.getElementById('screen').getBoundingClientRect();
-    return { x: r.left + r.width / 2, y: r.top + r.height / 2 }; })()`);
-  await page.send('Input.dispatchMouseEvent', { type: 'mouseWheel', x, y, deltaX: 0, deltaY: down ? 100 : -100 });
-}
-
-// Types each key of `keys` (a key script without pauses; WheelUp and
-// WheelDown turn the wheel), letting the page settle after each, as a
-// reader would type.
-async function typeKeys(page, keys) {
-  for (const token of keys.split(/\s+/).filter(Boolean)) {
-    const { presents } = await state(page);
-    if (token === 'WheelDown' || token === 'WheelUp') await turnWheel(page, token === 'WheelDown');
-    else await pressKey(page, token);
-    await settle(page, presents);
-  }
-}
-
-function compareRows(what, got, want) {
-  if (!Array.isArray(got) || got.length !== want.length)
-    return check(false, what, `  the page has ${got?.length} rows, the native viewer ${want.length}`);
-  const wrong = [];
-  for (let i = 0; i < want.length; ++i)
-    if (got[i] !== want[i]) wrong.push(`  row ${i + 1}\n    page:   |${got[i]}|\n    native: |${want[i]}|`);
-  return check(wrong.length === 0, what, wrong.slice(0, 4).join('\n') + (wrong.length > 4 ? `\n  (${wrong.length} rows differ)` : ''));
-}
-
-// The 16 text colours as the VGA shows them.
-const kVgaColours = [
-  [0, 0, 0], [0, 0, 170], [0, 170, 0], [0, 170, 170], [170, 0, 0], [170, 0, 170], [170, 85, 0], [170, 170, 170],
-  [85, 85, 85], [85, 85, 255], [85, 255, 85], [85, 255, 255], [255, 85, 85], [255, 85, 255], [255, 255, 85],
-  [255, 255, 255]];
-
-// Every cell's colours on the page, as the browser computes them, against
-// the attributes of the native snapshot (bit 7 blinks: the background is
-// the low three bits).
-async function compareColours(what, page, attributes) {
-  const cells = await page.evaluate(`[...document.querySelectorAll('#screen > div')].map((row) =>
-    [...row.children].flatMap((span) => { const s = getComputedStyle(span);
-      return Array.from(span.textContent, () => [s.color, s.backgroundColor]); }))`);
-  const rgb = (c) => `rgb(${c.join(', ')})`;
-  const wrong = [];
-  attributes.forEach((row, y) => row.forEach((attr, x) => {
-    const want = [rgb(kVgaColours[attr & 15]), rgb(kVgaColours[(attr >> 4) & 7])];
-    const got = cells[y]?.[x];
-    if (!got || got[0] !== want[0] || (got[1] !== want[1] && got[1] !== rgb(kVgaColours[(attr >> 4) & 15])))
-      wrong.push(`  cell ${x + 1},${y + 1} attribute ${attr.toString(16)}: page ${got}, VGA ${want}`);
-  }));
-  return check(wrong.length === 0, what, wrong.slice(0, 4).join('\n') + (wrong.length > 4 ? `\n  (${wrong.length} cells differ)` : ''));
-}
 
 // A screenshot of the element, 640 pixels wide, as the README shows it.
 async function shot(page, name, selector) {
@@ -252,9 +117,7 @@ const steps = {
   launchList: `M Home ${menuKeys} Enter PgDn PgDn PgDn x`,
 };
 
-function pageUrl(query) {
-  return `${pathToFileURL(path.resolve(pagePath)).href}?${new URLSearchParams(query)}`;
-}
+const pageUrl = (query) => pageAddress(pagePath, query);
 
 async function main() {
   const browser = await launchBrowser();
@@ -276,9 +139,7 @@ async function main() {
 
     const page = await browser.newPage();
     await browser.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloadDir, eventsEnabled: true });
-    await page.navigate(pageUrl({ ...settings, clock: 'virtual', keys: `+${kPlasmaMs}` }));
-    await page.waitFor(`${dataset}.vellumState === 'running'`, { what: 'vellumState "running"', timeoutMs: 30000 });
-    await settle(page, '0');
+    await openPage(page, pageUrl({ ...settings, clock: 'virtual', keys: `+${kPlasmaMs}` }));
 
     // The section menu.
     let script = '+0';
@@ -382,9 +243,7 @@ async function main() {
     // The keys the browser would take or that have no character, each
     // against the native viewer after the same keys, in a tab of its own.
     const keysPage = await browser.newPage();
-    await keysPage.navigate(pageUrl({ ...settings, clock: 'virtual' }));
-    await keysPage.waitFor(`${dataset}.vellumState === 'running'`, { what: 'vellumState "running"', timeoutMs: 30000 });
-    await settle(keysPage, '0');
+    await openPage(keysPage, pageUrl({ ...settings, clock: 'virtual' }));
     let keys = 'Down Down Down Enter';
     await typeKeys(keysPage, keys);
     const wrongKeys = [];
@@ -392,9 +251,11 @@ async function main() {
                          'Del', 'Left', 'WheelDown', 'WheelDown', 'WheelUp', 'Up', 'F1', 'Esc', 'F10', 'Esc', 'S-F3']) {
       keys += ` ${token}`;
       await typeKeys(keysPage, token);
+      // The help window is the page's own (web_reader_test.mjs); the key
+      // after it shows the page as it was.
+      if (token === 'F1') continue;
       const got = await keysPage.evaluate(`[...document.querySelectorAll('#screen > div')].map((row) => row.textContent)`);
-      // The help window names the printer: the page's own, natively too.
-      const want = nativeRows(keys, { VELLUM_PRINTER: '/print/vellum.prn' }).rows;
+      const want = nativeRows(keys).rows;
       if (JSON.stringify(got) !== JSON.stringify(want)) {
         const row = want.findIndex((text, i) => got[i] !== text);
         wrongKeys.push(`  after ${token}: row ${row + 1}\n    page:   |${got[row]}|\n    native: |${want[row]}|`);
@@ -420,17 +281,4 @@ async function main() {
   }
 }
 
-// Ends the run before ctest's own timeout would kill it, so that the browser
-// is ended with it.
-setTimeout(() => {
-  console.log(`FAIL: the run took longer than ${kRunLimitMs / 1000} s\n${passes} passed, ${failures + 1} failed`);
-  process.exit(1);
-}, kRunLimitMs).unref();
-
-try {
-  await main();
-} catch (error) {
-  check(false, 'the run went to its end', `  ${error.stack || error.message}`);
-}
-console.log(`${passes} passed, ${failures} failed`);
-process.exit(failures === 0 ? 0 : 1);
+await runTest(main, kRunLimitMs);
