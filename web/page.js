@@ -120,10 +120,45 @@ var VellumPage = (function () {
   // Text `size` for cells `cell` device pixels wide.
   function sizeOfCell(cell, dpr) { return cell / dpr / font.advance; }
 
-  // The row: the font's line at that size in whole device pixels, never
-  // above it, so that the box glyphs (as high as the line) fill it.
+  var inkMeter = document.createElement('canvas').getContext('2d');
+
+  // The row: in whole device pixels, no higher than a box glyph as drawn,
+  // which is no higher than its outline (the canvas measures that) nor than
+  // the font's line as the browser rounds its ascent and descent.
   function rowHeight(size, dpr) {
-    return devicePixels(Math.max(1, Math.floor(measureLine(size).height * dpr)), dpr);
+    inkMeter.font = size + 'px ' + getComputedStyle(screenEl).fontFamily;
+    var glyph = inkMeter.measureText('\u2588');
+    var ink = (glyph.actualBoundingBoxAscent + glyph.actualBoundingBoxDescent) || Infinity;
+    var line = Math.min(measureLine(size).height, ink, size * 1.3);
+    return devicePixels(Math.max(1, Math.floor(line * dpr)), dpr);
+  }
+  // Device pixels a box glyph reaches beyond the row at either edge: one,
+  // and one more for what the font's hinting may take off its outline.
+  var kBoxGlyphMargin = 2;
+
+  // How a box glyph is stretched and moved to fill its row, a device pixel
+  // beyond either edge (the row clips it), so that box lines and blocks
+  // meet the next row's: from where the row puts the baseline and the
+  // glyph's height as drawn, which is no more than its outline's (the
+  // canvas measures that) nor than the font's line as the browser rounds
+  // its ascent and descent.
+  function boxGlyphFit(size, row, dpr) {
+    var line = document.createElement('div'), mark = document.createElement('span');
+    line.style.cssText = 'position:absolute;left:0;top:0;visibility:hidden;height:' + row + 'px;line-height:' + row + 'px';
+    mark.style.cssText = 'display:inline-block;width:0;height:0;vertical-align:baseline';
+    line.appendChild(document.createTextNode('\u2588'));
+    line.appendChild(mark);
+    screenEl.appendChild(line);
+    var baseline = mark.getBoundingClientRect().top - line.getBoundingClientRect().top;
+    screenEl.removeChild(line);
+    var content = measureLine(size).height;
+    var ascent = baseline - (row - content) / 2;
+    var glyph = inkMeter.measureText('\u2588');
+    var top = baseline - Math.min(glyph.actualBoundingBoxAscent || ascent, ascent);
+    var bottom = baseline + Math.min(glyph.actualBoundingBoxDescent || content - ascent, content - ascent);
+    var stretch = (row + 2 * kBoxGlyphMargin / dpr) / Math.max(bottom - top, row / 2);
+    var shift = -((top + bottom) / 2 - row / 2) * stretch;
+    return 'translateY(' + shift + 'px) scaleY(' + stretch + ')';
   }
 
   // The text size and row height: the largest that shows the whole screen,
@@ -134,7 +169,7 @@ var VellumPage = (function () {
     var least = Math.ceil(floor * font.advance * dpr);
     if (cell < least) cell = least;
     var row = rowHeight(sizeOfCell(cell, dpr), dpr);
-    // The first guess can be a pixel too high a row (the font's rounding).
+    // Cells whole device pixels wide can make the rows a pixel too high.
     for (var tries = 0; tries < 8 && cell > least && cell > 1 && textRows * row > h; ++tries)
       row = rowHeight(sizeOfCell(--cell, dpr), dpr);
     return { size: sizeOfCell(cell, dpr), row: row, cell: cell / dpr };
@@ -185,9 +220,7 @@ var VellumPage = (function () {
       // size: in a long run the last character stays in its column.
       screenEl.style.letterSpacing = (text.cell - measureLine(size).width / 80) + 'px';
       screenEl.style.setProperty('--row', rowPx + 'px');
-      // Box glyphs a device pixel taller than the row at either edge,
-      // whatever the rounding of the glyph: clipped, they fill it.
-      screenEl.style.setProperty('--deco', String((rowPx + 2 / dpr) / rowPx));
+      screenEl.style.setProperty('--box-glyph', boxGlyphFit(size, rowPx, dpr));
       var width = 80 * text.cell;
       place(width, textRows * rowPx, w, h, dpr);
       var turn = coarse && upright && width > w + 1 ? 'block' : 'none';
@@ -234,6 +267,7 @@ var VellumPage = (function () {
   // Box drawing, blocks and shades: frames and decoration, which a screen
   // reader is not given and a copy leaves out at the ends of rows.
   function isDecoration(cp) { return cp >= 0x2500 && cp <= 0x259F; }
+  var kDecorationRun = 8;
 
   // One row from its cells: (code point, look) pairs. Runs of one look are
   // one span; runs of decoration are spans of their own, hidden from screen
@@ -246,10 +280,17 @@ var VellumPage = (function () {
       var span = document.createElement('span');
       span.className = 'f' + (look & 15) + ' b' + ((look >> 4) & 15) + (look & 0x100 ? ' u' : '') + (look & 0x200 ? ' k' : '');
       if (deco) {
+        // The glyphs in a box of their own, stretched to fill the row; the
+        // cells' background stays on the run, unstretched, on its pixels.
+        var glyphs = document.createElement('span');
+        if (look & 0x100) glyphs.className = 'u';
+        glyphs.textContent = text;
         span.className += ' d';
         span.setAttribute('aria-hidden', 'true');
+        span.appendChild(glyphs);
+      } else {
+        span.textContent = text;
       }
-      span.textContent = text;
       // Each run as wide as its cells, so that the next starts on its cell
       // whatever the font's rounding of its advances.
       span.style.width = 'calc(var(--cell) * ' + text.length + ')';
@@ -258,10 +299,14 @@ var VellumPage = (function () {
     for (var c = 0; c < 80; c++) {
       var cp = cells[base + c * 2], l = cells[base + c * 2 + 1];
       var ch = String.fromCodePoint(cp);
-      // A blank goes with the run it is in.
-      var d = cp === 32 ? deco : isDecoration(cp);
+      // Blanks go with the text: a frame's side after them starts a run of
+      // its own, on its cell's pixels.
+      var d = cp !== 32 && isDecoration(cp);
       if (cp !== 32 && !d) plain = true;
-      if (l !== look || d !== deco) { flush(); look = l; deco = d; text = ''; }
+      // Runs of decoration stay short: each starts on its cell's pixels, so
+      // that the font's rounding of its advance cannot move a frame's
+      // corner or a block off the column of the rows above and below.
+      if (l !== look || d !== deco || (d && text.length === kDecorationRun)) { flush(); look = l; deco = d; text = ''; }
       text += ch;
       all += ch;
       looks[c] = l;

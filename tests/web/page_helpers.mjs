@@ -183,3 +183,67 @@ export async function compareColours(what, page, attributes) {
   }));
   return check(wrong.length === 0, what, wrong.slice(0, 4).join('\n') + (wrong.length > 4 ? `\n  (${wrong.length} cells differ)` : ''));
 }
+
+// ---- what every browser must show alike -------------------------------
+
+// Each key as a cancelable keydown at the focused element: true where the
+// page left it to the browser (did not cancel it).
+export async function leftToBrowser(page, keys) {
+  return page.evaluate(`${JSON.stringify(keys)}.map(([code, key, mods]) => document.activeElement.dispatchEvent(
+    new KeyboardEvent('keydown', { code, key, ctrlKey: mods.includes('C'), altKey: mods.includes('A'),
+      shiftKey: mods.includes('S'), bubbles: true, cancelable: true })))`);
+}
+
+// The columns whose glyph runs through three rows or more ("│", "█"), and
+// where each cell is on the screen, in CSS px.
+export const kThroughCells = `(() => {
+  const rows = [...document.querySelectorAll('#screen > div')], texts = rows.map((r) => r.textContent);
+  const runs = [];
+  for (let c = 0; c < 80; c++) {
+    let start = -1;
+    for (let r = 0; r <= texts.length; r++) {
+      const through = r < texts.length && (texts[r][c] === '\u2502' || texts[r][c] === '\u2588');
+      if (through && start < 0) start = r;
+      if (!through && start >= 0) { if (r - start >= 3) runs.push({ col: c, first: start, last: r - 1 }); start = -1; }
+    }
+  }
+  const box = rows[0].getBoundingClientRect(), view = document.getElementById('display').getBoundingClientRect();
+  return { runs, left: box.left, cellWidth: box.width / 80, tops: rows.map((r) => r.getBoundingClientRect().top),
+           bottom: rows[rows.length - 1].getBoundingClientRect().bottom, viewBottom: view.top + view.height };
+})()`;
+
+// Pixel rows inside a run of through-glyphs whose colour, in the column
+// where the glyph is strongest, is not the glyph's: gaps between its rows.
+export function gapsIn(png, layout, dpr) {
+  const { width, rgba } = png;
+  const pixel = (x, y) => rgba.subarray((y * width + x) * 4, (y * width + x) * 4 + 3);
+  const far = (a, b) => Math.max(Math.abs(a[0] - b[0]), Math.abs(a[1] - b[1]), Math.abs(a[2] - b[2]));
+  const found = [];
+  for (const run of layout.runs) {
+    // What the window shows of it.
+    const top = Math.round(layout.tops[run.first] * dpr);
+    const end = Math.min(run.last + 1 < layout.tops.length ? layout.tops[run.last + 1] : layout.bottom, layout.viewBottom);
+    const bottom = Math.min(Math.round(end * dpr), png.height);
+    const middle = Math.round((layout.tops[run.first] + layout.tops[run.first + 1]) / 2 * dpr);
+    const x0 = Math.ceil((layout.left + run.col * layout.cellWidth) * dpr);
+    const x1 = Math.floor((layout.left + (run.col + 1) * layout.cellWidth) * dpr);
+    // The glyph's column: the middle of the pixels of the cell's middle row
+    // that differ most from the background (the cell's edge in a "│").
+    const background = pixel(x0, top + 1);
+    const distances = [];
+    for (let x = x0; x < x1; x++) distances.push(far(pixel(x, middle), background));
+    const most = Math.max(...distances);
+    const strongest = distances.flatMap((d, i) => (d >= most - 8 ? [x0 + i] : []));
+    const best = strongest[Math.floor(strongest.length / 2)];
+    const ink = pixel(best, middle);
+    // A pixel row counts as a gap where nothing within a device pixel of
+    // that column has the glyph's colour (a browser may place a run's
+    // glyphs a pixel apart from another row's).
+    const near = (y) => Math.min(...[best - 1, best, best + 1].filter((x) => x >= x0 && x < x1).map((x) => far(pixel(x, y), ink)));
+    let bad = 0;
+    for (let y = top; y < bottom; y++) if (near(y) > 48) ++bad;
+    if (bad) found.push(`column ${run.col + 1}, rows ${run.first + 1}-${run.last + 1}: ${bad} pixel rows`);
+  }
+  return found;
+}
+

@@ -12,8 +12,8 @@ import path from 'node:path';
 
 import { launchBrowser, pressKey, sleep } from './cdp.mjs';
 import {
-  check, compareColours, compareRows, dataset, nativeSide, openPage, pageRows, pageUrl, runTest, settle, state,
-  typeKeys,
+  check, compareColours, compareRows, dataset, gapsIn, kThroughCells, leftToBrowser, nativeSide, openPage, pageRows,
+  pageUrl, runTest, settle, state, typeKeys,
 } from './page_helpers.mjs';
 import { readPng } from './png.mjs';
 
@@ -276,14 +276,6 @@ async function zoomAndColours(browser) {
 
 // ---- keys ---------------------------------------------------------------------
 
-// Each key as a cancelable keydown at the focused element: true where the
-// page left it to the browser (did not cancel it).
-async function leftToBrowser(page, keys) {
-  return page.evaluate(`${JSON.stringify(keys)}.map(([code, key, mods]) => document.activeElement.dispatchEvent(
-    new KeyboardEvent('keydown', { code, key, ctrlKey: mods.includes('C'), altKey: mods.includes('A'),
-      shiftKey: mods.includes('S'), bubbles: true, cancelable: true })))`);
-}
-
 async function keysAndHelp(browser) {
   const page = await browser.newPage();
   await openPage(page, address());
@@ -407,55 +399,6 @@ async function copying(browser) {
 }
 
 // ---- rows without gaps ----------------------------------------------------
-
-// The columns whose glyph runs through three rows or more ("│", "█"), and
-// where each cell is on the screen, in CSS px.
-const kThroughCells = `(() => {
-  const rows = [...document.querySelectorAll('#screen > div')], texts = rows.map((r) => r.textContent);
-  const runs = [];
-  for (let c = 0; c < 80; c++) {
-    let start = -1;
-    for (let r = 0; r <= texts.length; r++) {
-      const through = r < texts.length && (texts[r][c] === '\u2502' || texts[r][c] === '\u2588');
-      if (through && start < 0) start = r;
-      if (!through && start >= 0) { if (r - start >= 3) runs.push({ col: c, first: start, last: r - 1 }); start = -1; }
-    }
-  }
-  const box = rows[0].getBoundingClientRect(), view = document.getElementById('display').getBoundingClientRect();
-  return { runs, left: box.left, cellWidth: box.width / 80, tops: rows.map((r) => r.getBoundingClientRect().top),
-           bottom: rows[rows.length - 1].getBoundingClientRect().bottom, viewBottom: view.top + view.height };
-})()`;
-
-// Pixel rows inside a run of through-glyphs whose colour, in the column
-// where the glyph is strongest, is not the glyph's: gaps between its rows.
-function gapsIn(png, layout, dpr) {
-  const { width, rgba } = png;
-  const pixel = (x, y) => rgba.subarray((y * width + x) * 4, (y * width + x) * 4 + 3);
-  const far = (a, b) => Math.max(Math.abs(a[0] - b[0]), Math.abs(a[1] - b[1]), Math.abs(a[2] - b[2]));
-  const found = [];
-  for (const run of layout.runs) {
-    // What the window shows of it.
-    const top = Math.round(layout.tops[run.first] * dpr);
-    const end = Math.min(run.last + 1 < layout.tops.length ? layout.tops[run.last + 1] : layout.bottom, layout.viewBottom);
-    const bottom = Math.min(Math.round(end * dpr), png.height);
-    const middle = Math.round((layout.tops[run.first] + layout.tops[run.first + 1]) / 2 * dpr);
-    const x0 = Math.ceil((layout.left + run.col * layout.cellWidth) * dpr);
-    const x1 = Math.floor((layout.left + (run.col + 1) * layout.cellWidth) * dpr);
-    // The glyph's column: where the cell's middle differs most from the
-    // background beside the glyph (the cell's edge in a "│", ...).
-    let best = x0, bestFar = -1;
-    const background = pixel(x0, top + 1);
-    for (let x = x0; x < x1; x++) {
-      const d = far(pixel(x, middle), background);
-      if (d > bestFar) { bestFar = d; best = x; }
-    }
-    const ink = pixel(best, middle);
-    let bad = 0;
-    for (let y = top; y < bottom; y++) if (far(pixel(best, y), ink) > 48) ++bad;
-    if (bad) found.push(`column ${run.col + 1}, rows ${run.first + 1}-${run.last + 1}: ${bad} pixel rows`);
-  }
-  return found;
-}
 
 // In a browser whose screen has `scale` device pixels to the CSS pixel
 // (as a real screen has them: an emulated ratio lays out in other units),
