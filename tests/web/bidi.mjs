@@ -7,21 +7,12 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 
-import { sleep } from './cdp.mjs';
+import { connectOrEnd, endBrowser, programOnPath, sleep } from './cdp.mjs';
 
 // Firefox as Debian installs it, or FIREFOX from the environment; null
 // where there is none.
 export function firefoxPath() {
-  const wanted = process.env.FIREFOX || 'firefox-esr';
-  if (wanted.includes('/')) return fs.existsSync(wanted) ? wanted : null;
-  for (const dir of (process.env.PATH || '').split(':')) {
-    const candidate = path.join(dir || '.', wanted);
-    try {
-      fs.accessSync(candidate, fs.constants.X_OK);
-      return candidate;
-    } catch {}
-  }
-  return null;
+  return programOnPath(process.env.FIREFOX || 'firefox-esr');
 }
 
 // No first-run pages, updates or reports: a browser that only shows the page.
@@ -138,13 +129,7 @@ class Firefox {
 
   kill() {
     running.delete(this);
-    try {
-      this.socket?.close();
-    } catch {}
-    try {
-      process.kill(-this.child.pid, 'SIGKILL');
-    } catch {}
-    fs.rmSync(this.profile, { recursive: true, force: true, maxRetries: 5 });
+    endBrowser(this.child, this.socket, [this.profile]);
   }
 }
 
@@ -164,11 +149,5 @@ export async function launchFirefox({ width = 1280, height = 900, timeoutMs = 30
   const browser = new Firefox(child, profile);
   running.add(browser);
   child.on('error', () => {});
-  try {
-    await browser.connect(timeoutMs);
-  } catch (error) {
-    browser.kill();
-    throw error;
-  }
-  return browser;
+  return connectOrEnd(browser, timeoutMs);
 }

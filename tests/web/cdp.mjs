@@ -9,9 +9,9 @@ import path from 'node:path';
 
 export const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
-// Chromium as Debian installs it, or CHROMIUM from the environment.
-export function chromiumPath() {
-  const wanted = process.env.CHROMIUM || 'chromium';
+// The program `wanted` (a path, or a name looked up on PATH); null where
+// there is none.
+export function programOnPath(wanted) {
   if (wanted.includes('/')) return fs.existsSync(wanted) ? wanted : null;
   for (const dir of (process.env.PATH || '').split(':')) {
     const candidate = path.join(dir || '.', wanted);
@@ -21,6 +21,34 @@ export function chromiumPath() {
     } catch {}
   }
   return null;
+}
+
+// Chromium as Debian installs it, or CHROMIUM from the environment.
+export function chromiumPath() {
+  return programOnPath(process.env.CHROMIUM || 'chromium');
+}
+
+// The browser connected, or ended (and the error passed on).
+export async function connectOrEnd(browser, timeoutMs) {
+  try {
+    await browser.connect(timeoutMs);
+  } catch (error) {
+    browser.kill();
+    throw error;
+  }
+  return browser;
+}
+
+// Ends a browser started as the leader of its own process group, with all
+// its children, and removes its folders.
+export function endBrowser(child, socket, folders) {
+  try {
+    socket?.close();
+  } catch {}
+  try {
+    process.kill(-child.pid, 'SIGKILL');
+  } catch {}
+  for (const folder of folders) fs.rmSync(folder, { recursive: true, force: true, maxRetries: 5 });
 }
 
 const running = new Set();
@@ -155,15 +183,7 @@ class Browser {
 
   kill() {
     running.delete(this);
-    try {
-      this.socket?.close();
-    } catch {}
-    // The browser was started as the leader of its own process group.
-    try {
-      process.kill(-this.child.pid, 'SIGKILL');
-    } catch {}
-    fs.rmSync(this.profile, { recursive: true, force: true, maxRetries: 5 });
-    fs.rmSync(this.scratch, { recursive: true, force: true, maxRetries: 5 });
+    endBrowser(this.child, this.socket, [this.profile, this.scratch]);
   }
 }
 
@@ -272,13 +292,7 @@ export async function launchBrowser({ width = 1280, height = 900, scale = 0, tim
     browser.stderr = (browser.stderr + chunk).slice(-20000);
   });
   child.on('error', () => {});
-  try {
-    await browser.connect(timeoutMs);
-  } catch (error) {
-    browser.kill();
-    throw error;
-  }
-  return browser;
+  return connectOrEnd(browser, timeoutMs);
 }
 
 // Key names as the viewer's key scripts spell them, as the DevTools protocol
