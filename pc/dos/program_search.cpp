@@ -49,14 +49,17 @@ std::string fsearch(const std::string& name, const std::string& dir_list) {
     std::string found = resolve_existing(host);
     return !found.empty() && is_plain_file(found) ? found : std::string();
   }
+  return find_program_from(own_directory(), name, dir_list);
+}
+
+std::string find_program_from(const std::string& own_dir, const std::string& name, const std::string& dir_list) {
   // The program's own directory first, then the absolute directories of the
   // list. The current directory is not searched, nor through ".", an empty
   // or another relative entry: the folder the user happens to stand in
   // must not decide what runs. Where it is the own directory, it has been
   // searched first.
-  std::string own = own_directory();
-  if (!own.empty()) {
-    std::string found = look_in(own, name);
+  if (!own_dir.empty()) {
+    std::string found = look_in(own_dir, name);
     if (!found.empty()) return found;
   }
   size_t start = 0;

@@ -20,6 +20,11 @@ std::string get_env(const std::string& name);
 // entry's actual name), or "" when none is.
 std::string fsearch(const std::string& name, const std::string& dir_list);
 
+// The search of fsearch for a name without a directory part, for a program
+// whose own directory is `own_dir` (the builder asks it for the viewer it
+// makes): `own_dir` first, then each absolute directory of `dir_list`.
+std::string find_program_from(const std::string& own_dir, const std::string& name, const std::string& dir_list);
+
 // The full form of a name: an absolute host path with "." and ".." folded,
 // or for a name with a drive letter "X:\..." in upper case.
 std::string fexpand(const std::string& name);

@@ -16,6 +16,9 @@ constexpr int kKeyBufferCapacity = 32;
 // The scan code of the marker key that stands for a mouse event
 // (pc/mouse/mouse.h): an extended key no PC keyboard sends.
 constexpr uint8_t kMouseEventScan = 0xF0;
+// ... and the one that says the outside notice descriptor has something to
+// read (pc/outside_notice.h).
+constexpr uint8_t kNoticeScan = 0xF1;
 
 struct KeyboardState {
   uint16_t keys[kKeyBufferCapacity] = {};  // (scan code << 8) | character

@@ -11,6 +11,7 @@
 #include "viewer/core/colours.h"
 #include "viewer/core/help_window.h"
 #include "viewer/core/info_window.h"
+#include "viewer/core/issue_feed.h"
 #include "viewer/core/page_display.h"
 #include "viewer/core/scrolling.h"
 #include "viewer/core/section_menu.h"
@@ -206,7 +207,16 @@ void StartUp() {
 
 void MainLoop() {
   for (;;) {
+    // A new build of a watched issue, come while the reader was here or in
+    // a window, a prompt or the menu.
+    if (Keyboard->NoticeWaiting) {
+      Keyboard->NoticeWaiting = false;
+      TakeIssueFeed();
+    }
+    Keyboard->NoticeEndsWait = true;
     uint8_t key = WaitKey();
+    Keyboard->NoticeEndsWait = false;
+    if (Keyboard->KeyWasExtended && key == ScanNotice) continue;
     if (!HandleKey(key, Keyboard->KeyWasExtended)) break;
   }
 }

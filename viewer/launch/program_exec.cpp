@@ -9,13 +9,13 @@
 #include "pc/dos/dos_time.h"
 #include "pc/dos/memory_block.h"
 #include "pc/dos/program_search.h"
+#include "viewer/core/line_decoding.h"
 #include "viewer/support/keyboard.h"
 
 ProgramExecState* ProgramExec = nullptr;
 
 namespace {
 
-constexpr uint8_t kBlank = ' ';
 constexpr int kMaxDigitLooks = 32;  // deletions that do not take cannot keep the search going
 
 // Host calls take NUL-terminated names.
@@ -129,36 +129,11 @@ void RemoveOrphanedSwapFiles() {
 }
 
 void ParseLink(ShortString& text, ArgumentText& argumentText) {
-  ProgramExec->NoPause = false;
-  ProgramExec->NoSwap = false;
-  Clear(argumentText);
-  const int length = text.Length;
-  auto at = [&](int position) -> uint8_t { return position >= 1 && position <= length ? text[position - 1] : 0; };
-  int p = 3;
-  for (int option = 0; option < 2; ++option) {
-    while (at(p) == kBlank) ++p;
-    if (at(p) == '-') {
-      ++p;
-      uint8_t letter = at(p) & ~0x20;
-      if (letter == 'P') ProgramExec->NoPause = true;
-      if (letter == 'S') ProgramExec->NoSwap = true;
-      ++p;
-    }
-  }
-  while (p <= length && at(p) != ':') ++p;
-  ++p;
-  int q = p + 1;
-  while (q <= length && at(q) != ']') ++q;  // no "]": the program text runs to the end
-  ShortString program = Mid(text, p, q - p);
-  for (int i = 0; i < program.Length; ++i)
-    if (program[i] == kBlank) {
-      int from = i + 2;
-      while (from <= program.Length && program[from - 1] == kBlank) ++from;
-      argumentText = Convert<kMaxArgumentText>(Mid(program, from, program.Length - from + 1));
-      program = Left(program, i);
-      break;
-    }
-  text = ToUpperText(program);
+  LinkParts parts = SplitLink(text);
+  ProgramExec->NoPause = parts.NoPause;
+  ProgramExec->NoSwap = parts.NoSwap;
+  argumentText = Convert<kMaxArgumentText>(parts.Arguments);
+  text = parts.Program;
 }
 
 bool IsFixedDisk() { return pc::dos::media_descriptor(pc::dos::current_drive()) == pc::dos::kFixedDiskMedia; }

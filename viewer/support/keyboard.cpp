@@ -142,6 +142,8 @@ void KeyboardStartUp() {
   Keyboard->InsertMode = true;
   Keyboard->MouseEventRead = false;
   Keyboard->AfterFirstScreen = nullptr;
+  Keyboard->NoticeWaiting = false;
+  Keyboard->NoticeEndsWait = false;
   Keyboard->MonoScreen = VideoMode() == 7;
   // All three queries, none skipped, as the console's own detection does.
   bool stateQuery = VideoStateQueryAnswers();
@@ -150,12 +152,9 @@ void KeyboardStartUp() {
   pc::crt::set_check_snow(!(stateQuery || cpuAccessQuery || egaInfoQuery));
 }
 
-uint8_t WaitKey() {
-  if (void (*chore)() = Keyboard->AfterFirstScreen) {
-    Keyboard->AfterFirstScreen = nullptr;
-    pc::present();  // the reader sees the screen first
-    chore();
-  }
+namespace {
+
+uint8_t ReadKey() {
   do {
     pc::crt::dos_idle();
   } while (!pc::crt::key_pressed());
@@ -169,6 +168,23 @@ uint8_t WaitKey() {
   ch = pc::crt::read_key();
   if (ch == ScanMouse) Keyboard->MouseEventRead = pc::pop_mouse_event(Keyboard->Mouse);
   return ch;
+}
+
+}  // namespace
+
+uint8_t WaitKey() {
+  if (void (*chore)() = Keyboard->AfterFirstScreen) {
+    Keyboard->AfterFirstScreen = nullptr;
+    pc::present();  // the reader sees the screen first
+    chore();
+  }
+  for (;;) {
+    uint8_t ch = ReadKey();
+    if (!Keyboard->KeyWasExtended || ch != ScanNotice) return ch;
+    Keyboard->KeysRead--;  // no key of the reader's
+    Keyboard->NoticeWaiting = true;
+    if (Keyboard->NoticeEndsWait) return ch;
+  }
 }
 
 void ShowAt(uint8_t column, uint8_t row, const ShortString& s) {

@@ -19,6 +19,11 @@ struct KeyboardUnitState {
   // Start-up work that can wait until the first screen is shown: run once by
   // the first WaitKey, after that screen is presented.
   void (*AfterFirstScreen)();
+  // The outside notice (pc/outside_notice.h: a new issue from the builder's
+  // watch) came: WaitKey notes it and waits on, unless NoticeEndsWait (the
+  // main loop's wait), where it returns ScanNotice.
+  bool NoticeWaiting;
+  bool NoticeEndsWait;
 };
 
 extern KeyboardUnitState* Keyboard;
@@ -36,6 +41,7 @@ constexpr uint8_t ScanIns = 82;
 constexpr uint8_t ScanDel = 83;
 constexpr uint8_t ScanF1 = 59;
 constexpr uint8_t ScanMouse = pc::kMouseEventScan;  // a mouse event, in Keyboard->Mouse
+constexpr uint8_t ScanNotice = pc::kNoticeScan;     // the outside notice, NoticeWaiting
 
 // Ordinary keys.
 constexpr uint8_t KeyBackspace = 0x08;
@@ -57,7 +63,8 @@ void KeyboardStartUp();
 // Waits for a key, giving DOS idle time; the character, or the scan code of an
 // extended key (then KeyWasExtended is true). The first call shows the screen
 // and runs AfterFirstScreen before it waits. For ScanMouse the event is
-// taken from the mouse into Keyboard->Mouse.
+// taken from the mouse into Keyboard->Mouse. The outside notice sets
+// NoticeWaiting and is no key, except for the main loop (NoticeEndsWait).
 uint8_t WaitKey();
 
 // The console cursor to (column, row), then `s` in the console's attribute.
