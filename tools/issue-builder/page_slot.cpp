@@ -153,10 +153,12 @@ bool LocatePageTemplate(const std::string& explicitPath, std::string& path, std:
             ") does not exist";
     return false;
   }
-  std::string own = pc::dos::own_directory();
+  // The folder above the one vellum-build stands in (bin/ of a prefix, or of the build tree).
+  std::string above = DirectoryOf(pc::dos::own_directory());
+  if (above == "/") above.clear();
   const PageCandidate candidates[] = {
-      {own + "/../share/vellum/vellum.html", "installed with the programs"},
-      {own + "/../web/vellum.html", "built by make web"},
+      {above + "/share/vellum/vellum.html", "installed with the programs"},
+      {above + "/web/vellum.html", "built by make web"},
   };
   std::string looked;
   for (const PageCandidate& c : candidates) {
