@@ -52,6 +52,7 @@ you write:
     vellum-build --watch @FILE@
 
 and every save is on the screen at once, at the line you were reading.
+
 )";
 
 constexpr const char* kWritingText = R"(.section Writing text
@@ -66,6 +67,7 @@ Box drawing and rules are written as the characters they look like:
 ────────────────────────────────────────────────────────────────
 -C-A line that starts with -C- is shown on the screen only: saving and
 -C-printing leave it out, so it can talk about keys.
+
 )";
 
 constexpr const char* kProgramsText = R"(.section Programs and listings
