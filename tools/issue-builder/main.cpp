@@ -32,10 +32,14 @@ constexpr const char* kUsage =
     "       vellum-build --image IMAGE -o VIEWER|PAGE.html\n"
     "       vellum-build --dump IMAGE\n"
     "       vellum-build --extract VIEWER|PAGE.html -o IMAGE\n"
-    "-o NAME.html (or .htm) writes the web page, else a viewer. --strict makes every warning an error.\n"
-    "The viewer built on is --template VIEWER, else $VELLUM_TEMPLATE, else the vellum beside vellum-build.\n"
-    "The page built on is --page-template FILE, else $VELLUM_PAGE_TEMPLATE, else the page installed\n"
-    "with vellum-build (../share/vellum/vellum.html), else the page of its build tree (../web/vellum.html).\n";
+    "-o NAME.html (or .htm) writes the web page, any other -o a viewer.\n"
+    "--watch shows SOURCE in this terminal and builds it again at every save.\n"
+    "--new DIR writes a small issue to start from into a new or empty folder.\n"
+    "--strict makes every warning an error.\n"
+    "The viewer built on: --template VIEWER, else $VELLUM_TEMPLATE, else the\n"
+    "vellum beside vellum-build. The page built on: --page-template FILE, else\n"
+    "$VELLUM_PAGE_TEMPLATE, else ../share/vellum/vellum.html beside vellum-build\n"
+    "(installed), else ../web/vellum.html (the build tree's, from make web).\n";
 
 struct Options {
   std::string source, output, imageIn, imageOut, dump, extract, templatePath, pageTemplate, depfile, newIssue;
