@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # vellum-build --watch in a real tmux pane, as an author uses it: saves that
 # add lines above the line at the top (written in place), a save of an
-# included file written beside it and renamed over it, a save that does not
-# build and its repair, and Q, after which nothing runs and the terminal is
-# as it was.
+# included file written beside it and renamed over it (and written out with
+# -o), a save that does not build and its repair, and Q, after which nothing
+# runs and the terminal is as it was.
 #   watch_tmux_test.sh VELLUM VELLUM_BUILD
 set -u
 vellum=$1
@@ -27,7 +27,7 @@ article > "$work/articles/part.txt"
 printf '.title Watched issue\n.margin 8\n.output none\n.include articles/part.txt\n' > "$work/main.issue"
 
 new_session -x 80 -y 25 "stty -g > before.stty; env VELLUM_DISPLAY=terminal TERM=tmux-256color \
-  $vellum_build --watch main.issue --template $vellum; echo \"[exit \$?]\"; stty -g > after.stty; sleep 30"
+  $vellum_build --watch main.issue --template $vellum -o written-viewer; echo \"[exit \$?]\"; stty -g > after.stty; sleep 30"
 wait_for "Select with arrow keys"
 keys Enter
 wait_row 2 "Alpha line 1"
@@ -52,6 +52,10 @@ sed 's/^Alpha line 12$/Alpha line twelve/' "$work/articles/part.txt" > "$work/ar
 mv "$work/articles/.part.txt.new" "$work/articles/part.txt"
 wait_row 3 "Alpha line twelve"
 row 2 | grep -qF "Alpha line 11" || fail "the top line moved after a rename-over save"
+# ... and, with -o, written out as a viewer too.
+"$vellum_build" --extract "$work/written-viewer" -o "$work/written.img" >/dev/null &&
+  "$vellum_build" --dump "$work/written.img" | grep -qx "Alpha line twelve" ||
+  fail "the viewer written with -o does not carry the last good build"
 
 # A save that does not build: the last good issue stays, the first error
 # stands on the bottom row through the keys, until the repair.
