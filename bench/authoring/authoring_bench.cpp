@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "bench/support/figure_row.h"
+#include "bench/support/pty_program.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -53,21 +54,8 @@ struct PtyProgram {
   int master = -1;
 
   bool start(const std::vector<std::string>& argv) {
-    winsize ws = {};
-    ws.ws_col = 80;
-    ws.ws_row = 25;
-    pid = forkpty(&master, nullptr, nullptr, &ws);
-    if (pid < 0) return false;
-    if (pid == 0) {
-      setenv("TERM", "xterm-256color", 1);
-      setenv("VELLUM_DISPLAY", "terminal", 1);
-      std::vector<char*> args;
-      for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-      args.push_back(nullptr);
-      execv(args[0], args.data());
-      _exit(127);
-    }
-    return true;
+    pid = bench::start_on_pty(argv, master, [] { setenv("VELLUM_DISPLAY", "terminal", 1); });
+    return pid >= 0;
   }
 
   // Reads the terminal until `text` has come out since the call; false

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "bench/support/figure_row.h"
+#include "bench/support/pty_program.h"
 #include "tests/support/temp_dir.h"
 #include "tools/issue-builder/image_builder.h"
 #include "tools/issue-builder/issue_source.h"
@@ -65,21 +66,10 @@ struct Sample {
 
 // Runs `argv` on a fresh pty and takes its first screen.
 bool run_once(const std::vector<std::string>& argv, Sample& sample) {
-  winsize ws = {};
-  ws.ws_col = 80;
-  ws.ws_row = 25;
   int master;
   double start = now_ms();
-  pid_t pid = forkpty(&master, nullptr, nullptr, &ws);
+  pid_t pid = bench::start_on_pty(argv, master);
   if (pid < 0) return false;
-  if (pid == 0) {
-    setenv("TERM", "xterm-256color", 1);
-    std::vector<char*> args;
-    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    execv(args[0], args.data());
-    _exit(127);
-  }
   double last_byte = start;
   bool any = false;
   char buffer[65536];
