@@ -123,7 +123,8 @@ class FolderWatch {
     }
   }
 
-  // Reads the events there are; true when one is a save of a watched file.
+  // Reads the events there are; true when one is a save of a watched file
+  // or the end of a watched folder.
   bool TakeEvents() {
     alignas(inotify_event) char buffer[16384];
     bool saved = false;
@@ -136,6 +137,12 @@ class FolderWatch {
         if (folder != folders_.end() && event->len > 0 && (event->mask & kSaveEvents) &&
             folder->second.names.count(event->name))
           saved = true;
+        if (folder != folders_.end() && (event->mask & IN_IGNORED)) {
+          // The folder itself went (removed, or renamed away): build again,
+          // which says what is missing and watches the folders anew.
+          folders_.erase(folder);
+          saved = true;
+        }
         at += sizeof(inotify_event) + event->len;
       }
     }
