@@ -7,9 +7,9 @@
 # so does a viewer that the unpacked builder writes elsewhere. Nothing is
 # installed on the machine: the packages are made and unpacked in the
 # test's own folder.
-#   deb_test.sh SOURCE_DIR BUILD_DIR
+#   deb_test.sh SOURCE_DIR BUILD_DIR WEB_PAGE
 set -u
-source_dir=$1 build=$2
+source_dir=$1 build=$2 web_page=$3
 for tool in cpack dpkg-deb lintian readelf addr2line; do
   command -v "$tool" >/dev/null || { echo "skipped: no $tool"; exit 77; }
 done
@@ -54,7 +54,7 @@ for module in vellum-sdl.so vellum-png.so; do
   [ -f "$root/usr/libexec/vellum/$module" ] || fail "no $module in /usr/libexec/vellum"
 done
 [ -s "$root/usr/share/vellum/vellum.html" ] || fail "no page template in /usr/share/vellum"
-cmp -s "$root/usr/share/vellum/vellum.html" "$build/web/vellum.html" || fail "the page template is not the built page"
+cmp -s "$root/usr/share/vellum/vellum.html" "$web_page" || fail "the page template is not the built page"
 page=$(zcat "$root/usr/share/man/man7/vellum-demos.7.gz")
 for program in $demos; do
   grep -q "^\.B.* $program\$\|^\.BR $program " <<<"$page" || fail "vellum-demos(7) does not name $program"
