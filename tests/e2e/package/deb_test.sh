@@ -7,9 +7,9 @@
 # so does a viewer that the unpacked builder writes elsewhere. Nothing is
 # installed on the machine: the packages are made and unpacked in the
 # test's own folder.
-#   deb_test.sh SOURCE_DIR BUILD_DIR WEB_PAGE
+#   deb_test.sh SOURCE_DIR BUILD_DIR WEB_PAGE MAX_BYTES (0: any size)
 set -u
-source_dir=$1 build=$2 web_page=$3
+source_dir=$1 build=$2 web_page=$3 max_bytes=$4
 for tool in cpack dpkg-deb lintian readelf addr2line; do
   command -v "$tool" >/dev/null || { echo "skipped: no $tool"; exit 77; }
 done
@@ -31,7 +31,7 @@ for package in "$deb" "$dbgsym"; do
 done
 
 size=$(stat -c %s "$deb")
-[ "$size" -le 2000000 ] || fail "the package has $size bytes, more than 2 MB"
+[ "$max_bytes" = 0 ] || [ "$size" -le "$max_bytes" ] || fail "the package has $size bytes, more than $max_bytes"
 
 # The libraries as the system has them, through shlibs.
 depends=$(dpkg-deb -f "$deb" Depends)
