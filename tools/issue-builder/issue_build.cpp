@@ -6,6 +6,7 @@
 
 #include "tools/issue-builder/file_io.h"
 #include "tools/issue-builder/image_builder.h"
+#include "tools/issue-builder/made_from_record.h"
 #include "tools/issue-builder/page_slot.h"
 #include "tools/issue-builder/viewer_slot.h"
 
@@ -40,11 +41,17 @@ bool WriteDepfile(const BuildRequest& request, const IssueSource& issue, std::st
 
 ProgramPlaces ProgramPlacesFor(const BuildRequest& request) {
   ProgramPlaces places;
+  // The viewer that will show the issue: the one written, else the template
+  // itself (a page's links, an image's, the watch's viewer).
   bool writesViewer = !request.output.empty() && !IsPageName(request.output);
-  places.viewerDirectory = AbsoluteDirectoryOf(writesViewer ? request.output : FindTemplateViewer(request.templatePath));
+  std::string templatePath = FindTemplateViewer(request.templatePath), error;
+  std::vector<uint8_t> templateFile;
+  ReadWholeFile(templatePath, kViewerFileLimit, templateFile, error);
+  places.viewerDirectory = AbsoluteDirectoryOf(writesViewer ? request.output : templatePath);
+  places.madeFrom = writesViewer ? MadeFromFor(templateFile, templatePath, request.output) : RecordedMadeFrom(templateFile);
   const char* path = std::getenv("PATH");
   places.path = path ? path : "";
-  std::string page, error;
+  std::string page;
   if (LocatePageTemplate(request.pageTemplate, page, error)) places.carried = PageProgramNames(page);
   return places;
 }

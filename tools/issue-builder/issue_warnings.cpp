@@ -62,11 +62,22 @@ bool ProgramAvailable(const std::string& program, const ProgramPlaces& places) {
   if (HasDirectoryPart(program)) return true;
   for (const std::string& carried : places.carried)
     if (SameLetters(carried, program)) return true;
-  if (!pc::dos::find_program_from(places.viewerDirectory, program, places.path).empty()) return true;
+  auto found = [&](const std::string& name) {
+    return !pc::dos::find_program_file(name, places.viewerDirectory, places.madeFrom, places.path).empty();
+  };
+  if (found(program)) return true;
   if (program.find('.') != std::string::npos) return false;
   for (const char* suffix : {".com", ".exe"})
-    if (!pc::dos::find_program_from(places.viewerDirectory, program + suffix, places.path).empty()) return true;
+    if (found(program + suffix)) return true;
   return false;
+}
+
+// The folders the viewer looks in before PATH, for the message.
+std::string ViewerFolders(const ProgramPlaces& places) {
+  std::string named;
+  for (const std::string& folder : pc::dos::companion_folders(places.viewerDirectory, places.madeFrom))
+    named += (named.empty() ? "" : ", ") + folder;
+  return named.empty() ? places.viewerDirectory : named;
 }
 
 void CheckTextLine(const IssueBlocks& blocks, const IssueSource& issue, const SourceLine& line, int n,
@@ -81,7 +92,8 @@ void CheckTextLine(const IssueBlocks& blocks, const IssueSource& issue, const So
   if (LinkPrefixLength(text) == 0) return;
   std::string program = AsText(SplitLink(text).Program);
   if (program.empty() || ProgramAvailable(program, places)) return;
-  std::string where = places.viewerDirectory.empty() ? "on PATH" : "beside the viewer (" + places.viewerDirectory + ") or on PATH";
+  std::string folders = ViewerFolders(places);
+  std::string where = folders.empty() ? "on PATH" : "where the viewer looks (" + folders + ") or on PATH";
   Warn(out, line.place,
        "the link runs " + program + ", which the web page does not carry and which is not found " + where +
            "; the reader will see \"" + program + " not found\"");

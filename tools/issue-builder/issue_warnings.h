@@ -13,11 +13,13 @@
 
 namespace builder {
 
-// Where the issue's program links will be looked for.
+// Where the issue's program links will be looked for: the viewer's
+// companion folders (pc::dos::companion_folders), then PATH.
 struct ProgramPlaces {
   std::string viewerDirectory;        // the folder of the viewer that shows the issue
   std::string path;                   // PATH, as the viewer will search it
   std::vector<std::string> carried;   // the programs the web page carries
+  std::string madeFrom;               // the folder the viewer was made from, when it records one
 };
 
 // The warnings of an issue built into `image` (kIssueImageSize bytes):

@@ -87,7 +87,7 @@ TEST_F(IssueWarningsWithFiles, LinkedProgramsThatAreNowhere) {
   ::mkdir((dir_ + "/path").c_str(), 0755);
   Write("viewer/plasma", "", 0755);
   Write("path/Tool.exe", "", 0755);
-  builder::ProgramPlaces places{dir_ + "/viewer", "/nonexistent:" + dir_ + "/path", {"glide1"}};
+  builder::ProgramPlaces places{dir_ + "/viewer", "/nonexistent:" + dir_ + "/path", {"glide1"}, ""};
   struct Case {
     const char* link;
     bool warned;
@@ -102,7 +102,7 @@ TEST_F(IssueWarningsWithFiles, LinkedProgramsThatAreNowhere) {
     EXPECT_EQ(!warnings.empty(), c.warned) << warnings;
     if (c.warned) {
       EXPECT_NE(warnings.find(dir_ + "/a.issue:2: warning: the link runs "), std::string::npos) << warnings;
-      EXPECT_NE(warnings.find("beside the viewer (" + dir_ + "/viewer) or on PATH"), std::string::npos) << warnings;
+      EXPECT_NE(warnings.find("where the viewer looks (" + dir_ + "/viewer) or on PATH"), std::string::npos) << warnings;
     }
   }
 }

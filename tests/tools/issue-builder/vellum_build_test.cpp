@@ -4,6 +4,8 @@
 // the viewer.
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include <cinttypes>
 #include <csignal>
 #include <cstdio>
@@ -209,6 +211,36 @@ TEST_F(VellumBuild, MakesAViewerThatCarriesTheIssue) {
   ASSERT_EQ(dumped.status, 0) << dumped.err;
   EXPECT_NE(dumped.out.find(".title CLI test\n"), std::string::npos);
   EXPECT_NE(dumped.out.find("\nint main(void) { return 0; }\n"), std::string::npos) << dumped.out;
+}
+
+// A viewer written into another folder than its template's records the
+// template's folder, so that it finds the programs that came with that
+// one; a viewer made from such a viewer keeps the first one's.
+TEST_F(VellumBuild, AViewerWrittenElsewhereRecordsWhereItWasMadeFrom) {
+  Write("a.issue", kSource);
+  Write("code.c", "x\n");
+  ASSERT_EQ(::mkdir(Path("installed").c_str(), 0755), 0);
+  ASSERT_EQ(::mkdir(Path("away").c_str(), 0755), 0);
+  ASSERT_EQ(::mkdir(Path("further").c_str(), 0755), 0);
+  std::string probe = Template("installed/vellum");
+  char real[PATH_MAX];
+  ASSERT_NE(::realpath(Path("installed").c_str(), real), nullptr);
+  const std::string installed = real;
+  struct Case {
+    std::string templ, output, recorded;
+  };
+  const Case cases[] = {
+      {probe, Path("away/viewer"), installed},
+      {probe, Path("installed/beside"), ""},
+      {Path("away/viewer"), Path("further/viewer"), installed},
+      {Path("away/viewer"), Path("installed/back"), ""},
+  };
+  for (const Case& c : cases) {
+    RunResult built = Tool({Path("a.issue"), "-o", c.output, "--template", c.templ});
+    ASSERT_EQ(built.status, 0) << built.err;
+    EXPECT_EQ(Run({c.output, "--made-from"}).out, c.recorded + "\n") << c.output;
+    EXPECT_EQ(Run({c.output}).out.substr(0, 10), "present=1 ") << c.output;
+  }
 }
 
 TEST_F(VellumBuild, FindsTheTemplateInTheEnvironmentOrBesideItself) {
@@ -487,6 +519,23 @@ TEST_F(VellumBuild, WarnsAndBuildsUnlessStrict) {
   EXPECT_EQ(strict.err.find(Path("a.issue") + ":3: the line is 83 columns wide"), 0u) << strict.err;
   EXPECT_NE(strict.err.find(Path("a.issue") + ":4: the link runs NOSUCH"), std::string::npos) << strict.err;
   EXPECT_EQ(ReadAll(Path("old")), "previous contents");
+}
+
+// A link is looked for where the viewer written will look: its own folder,
+// then, written away from its template, the template's folder and the
+// private folder beside that, then PATH.
+TEST_F(VellumBuild, LooksForALinkWhereTheViewerWill) {
+  for (const char* folder : {"bin", "libexec", "libexec/vellum", "out", "out/sub"})
+    ASSERT_EQ(::mkdir(Path(folder).c_str(), 0755), 0);
+  Write("libexec/vellum/plasma", "", 0755);
+  Write("page.html", "<script type=\"application/octet-stream\" id=\"vellum-issue\" data-programs=\"\"></script>");
+  std::string probe = Template("bin/vellum");
+  Write("a.issue", ".title T\n[X:PLASMA]Press X\n[X:GLIDE9]Press X\n");
+  RunResult r = Tool({Path("a.issue"), "-o", Path("out/sub/viewer"), "--template", probe, "--page-template", Path("page.html")});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, Path("a.issue") + ":3: warning: the link runs GLIDE9, which the web page does not carry and which is "
+                   "not found where the viewer looks (" + Path("out/sub") + ", " + Path("bin") + ", " +
+                   Path("libexec/vellum") + ") or on PATH; the reader will see \"GLIDE9 not found\"\n");
 }
 
 // --new writes an issue that builds with no warning, as a viewer's image
