@@ -25,7 +25,9 @@ struct KeyboardState {
 // The machine lends the unit its buffer.
 void bind_keyboard(KeyboardState* state);
 
-// False when the buffer is full (the key is lost, as on the PC).
+// False when the buffer is full (the key is lost, as on the PC). The keys
+// of job control (Ctrl-C, Ctrl-\, Ctrl-Z) never enter it: they are noted
+// as their signals (pc/exit_chain.h).
 bool push_key(PcKey key);
 bool key_in_buffer();
 bool pop_key(PcKey& key);

@@ -23,4 +23,9 @@ void hold_terminal_for_stops(StopListener* listener);
 // one left, a stop is the default one.
 void let_go_for_stops(StopListener* listener);
 
+// The host that holds the terminal gives it back now, with only what is
+// safe inside a signal handler (the saved modes, fixed escape sequences
+// written straight out): for an end at once, on a second or a fatal signal.
+void give_terminal_back_now();
+
 }  // namespace pc
