@@ -177,6 +177,7 @@ void Flush(OutputFile& f) {
       pc::check_signals();
     } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
       pc::check_signals();
+      pc::present_if_due();  // the reader sees what is being sent while it waits
       if (pc::now_ms() - progress >= StallLimitMs) {
         f.Error = ETIMEDOUT;
         f.Failed = true;

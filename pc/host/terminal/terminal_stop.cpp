@@ -4,6 +4,8 @@
 
 #include <cerrno>
 
+#include "pc/monotonic_clock.h"
+
 namespace pc {
 namespace {
 
@@ -33,8 +35,10 @@ void on_stop(int) {
   sigemptyset(&set);
   sigaddset(&set, SIGTSTP);
   sigprocmask(SIG_UNBLOCK, &set, nullptr);
+  clock_stops();
   kill(0, SIGTSTP);
   // Continued (SIGCONT, from the shell's fg or bg).
+  clock_goes_on();
   install_stop_handler();
   if (StopListener* l = current()) l->enter_after_stop();
   errno = saved_errno;
