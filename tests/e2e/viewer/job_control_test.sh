@@ -46,17 +46,6 @@ wait_file() {
   fail "$1 was never written"
 }
 
-# Waits until the whole screen is `expected` again.
-wait_screen() {
-  local expected=$1 what=$2
-  for _ in $(seq 1 100); do
-    [ "$(screen)" = "$expected" ] && return 0
-    sleep 0.05
-  done
-  diff <(echo "$expected") <(screen) >&2
-  fail "$what: the screen is not as it was"
-}
-
 mouse_reporting() { tmux_ display -p -t "$session" '#{mouse_sgr_flag}'; }
 
 # The pids of the job in the foreground of the pane's shell: its parent
