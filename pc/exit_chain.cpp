@@ -97,6 +97,7 @@ bool signal_pending() { return g_signal != 0 || g_stop_asked != 0; }
 int pending_signal() { return g_signal; }
 
 void check_signals() {
+  if (g_finished) return;  // the chain is running: a wait inside it ends nothing twice
   if (g_stop_asked && g_signal == 0) {
     g_stop_asked = 0;
     if (g_stop) g_stop();
