@@ -52,12 +52,12 @@ class Host {
   virtual void suspend() {}
   virtual void resume(bool child_wrote_terminal) { (void)child_wrote_terminal; }
 
-  // The program stops for the shell's job control: its whole process group,
-  // as the terminal's suspend key would stop it, so that a parent in the
-  // same job (make, sh -c) stops too and the shell takes the terminal back.
-  // A host that holds the terminal gives it back on the stop signal and
-  // takes it again on SIGCONT.
-  virtual void stop_for_shell() { kill(0, SIGTSTP); }
+  // The program stops for the shell's job control (SIGTSTP). A host that
+  // holds the terminal gives it back on the stop signal, then stops the
+  // whole process group, as the terminal's suspend key would, so that a
+  // parent in the same job (make, sh -c) stops too and the shell takes the
+  // terminal back; it takes the terminal again on SIGCONT.
+  virtual void stop_for_shell() { raise(SIGTSTP); }
 
   // Hands the user a file this program has written (`path`, on this PC's
   // disk; its bytes from `from` on) under `name`, where the disk does not

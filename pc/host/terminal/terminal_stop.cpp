@@ -26,7 +26,9 @@ void install_stop_handler() {
 // The terminal goes back first; then the whole job stops, as it would on
 // the terminal's own suspend key: a parent in the same process group (make,
 // sh -c) stops with this program, so the shell gets the terminal back.
-// Stopping only this process would leave such a parent waiting for it.
+// Stopping only this process would leave such a parent waiting for it; and
+// stopping the parent before the terminal is given back would let the shell
+// take the terminal while this program still writes to it.
 void on_stop(int) {
   int saved_errno = errno;
   if (StopListener* l = current()) l->leave_for_stop();
@@ -63,7 +65,7 @@ void let_go_for_stops(StopListener* listener) {
     g_held[0] = g_held[1];
     g_held[1] = nullptr;
   }
-  if (!current()) signal(SIGTSTP, SIG_DFL);
+  // With no one left the handler stays: a stop still stops the whole job.
 }
 
 }  // namespace pc
