@@ -217,7 +217,12 @@ void WriteUsage(std::FILE* out) {
       "shell, for example \"|lp -d QUEUE -o raw\" for a CUPS queue. Without it: the\n"
       "first of /dev/usb/lp0..3 and /dev/lp0..3 that opens, else lp -o raw when\n"
       "LPDEST or PRINTER names a queue, else no printer. The bytes go out raw,\n"
-      "PCL or ESC/P as chosen when printing.\n",
+      "PCL or ESC/P as chosen when printing.\n"
+      "\n"
+      "A linked program (X) is looked for beside the viewer, then in libexec/vellum\n"
+      "beside the viewer's folder (/usr/libexec/vellum for /usr/bin/vellum), then\n"
+      "on the PATH; a viewer vellum-build wrote elsewhere also looks where the\n"
+      "viewer it was made from does.\n",
       out);
 }
 

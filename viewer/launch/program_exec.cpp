@@ -47,7 +47,8 @@ ShortString WithSuffix(const ShortString& name, const char* suffix) {
   return s;
 }
 
-// The program search over the PATH, read again for every search.
+// The program search (pc::dos::fsearch) with the PATH read again for every
+// search.
 ShortString SearchPath(const ShortString& name) {
   return FromHost(pc::dos::fsearch(CName(name).Chars, pc::dos::get_env("PATH")));
 }
@@ -59,8 +60,8 @@ bool HasDirectoryPart(const ShortString& name) {
 
 // The name as the run takes it: unchanged when it says where an existing
 // file is, else the expanded path that the search (the viewer's own
-// directory, then the PATH; never the current directory) found; empty when
-// none did.
+// directory, its private folder, those of the viewer it was made from, then
+// the PATH; never the current directory) found; empty when none did.
 ShortString LocateProgram(const ShortString& name) {
   pc::dos::SearchRec found;
   if (HasDirectoryPart(name) && pc::dos::find_first(CName(name).Chars, pc::dos::kAttrAnyFile, found) == 0 &&

@@ -4,6 +4,8 @@
 // the viewer.
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include <cinttypes>
 #include <csignal>
 #include <cstdio>
@@ -207,6 +209,36 @@ TEST_F(VellumBuild, MakesAViewerThatCarriesTheIssue) {
   ASSERT_EQ(dumped.status, 0) << dumped.err;
   EXPECT_NE(dumped.out.find(".title CLI test\n"), std::string::npos);
   EXPECT_NE(dumped.out.find("\nint main(void) { return 0; }\n"), std::string::npos) << dumped.out;
+}
+
+// A viewer written into another folder than its template's records the
+// template's folder, so that it finds the programs that came with that
+// one; a viewer made from such a viewer keeps the first one's.
+TEST_F(VellumBuild, AViewerWrittenElsewhereRecordsWhereItWasMadeFrom) {
+  Write("a.issue", kSource);
+  Write("code.c", "x\n");
+  ASSERT_EQ(::mkdir(Path("installed").c_str(), 0755), 0);
+  ASSERT_EQ(::mkdir(Path("away").c_str(), 0755), 0);
+  ASSERT_EQ(::mkdir(Path("further").c_str(), 0755), 0);
+  std::string probe = Template("installed/vellum");
+  char real[PATH_MAX];
+  ASSERT_NE(::realpath(Path("installed").c_str(), real), nullptr);
+  const std::string installed = real;
+  struct Case {
+    std::string templ, output, recorded;
+  };
+  const Case cases[] = {
+      {probe, Path("away/viewer"), installed},
+      {probe, Path("installed/beside"), ""},
+      {Path("away/viewer"), Path("further/viewer"), installed},
+      {Path("away/viewer"), Path("installed/back"), ""},
+  };
+  for (const Case& c : cases) {
+    RunResult built = Tool({Path("a.issue"), "-o", c.output, "--template", c.templ});
+    ASSERT_EQ(built.status, 0) << built.err;
+    EXPECT_EQ(Run({c.output, "--made-from"}).out, c.recorded + "\n") << c.output;
+    EXPECT_EQ(Run({c.output}).out.substr(0, 10), "present=1 ") << c.output;
+  }
 }
 
 TEST_F(VellumBuild, FindsTheTemplateInTheEnvironmentOrBesideItself) {
