@@ -29,6 +29,7 @@ void bind_units(Machine* m) {
   dos::bind_dos(m ? &m->dos : nullptr);
   bind_printer_port(m ? &m->printer : nullptr);
   bind_host_link(m ? &m->link : nullptr);
+  set_stop_handler(m ? stop_for_shell : nullptr);  // Ctrl-Z: through the machine's host
 }
 
 // The end of the program is the last step of its exit chain.

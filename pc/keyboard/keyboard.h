@@ -18,7 +18,7 @@ constexpr int kKeyBufferCapacity = 32;
 constexpr uint8_t kMouseEventScan = 0xF0;
 // ... and the one that says the outside notice descriptor has something to
 // read (pc/outside_notice.h).
-constexpr uint8_t kNoticeScan = 0xF1;
+constexpr uint8_t kNoticeScan = 0xF2;
 
 struct KeyboardState {
   uint16_t keys[kKeyBufferCapacity] = {};  // (scan code << 8) | character
@@ -28,7 +28,9 @@ struct KeyboardState {
 // The machine lends the unit its buffer.
 void bind_keyboard(KeyboardState* state);
 
-// False when the buffer is full (the key is lost, as on the PC).
+// False when the buffer is full (the key is lost, as on the PC). The keys
+// of job control (Ctrl-C, Ctrl-\, Ctrl-Z) never enter it: they are noted
+// as their signals (pc/exit_chain.h).
 bool push_key(PcKey key);
 bool key_in_buffer();
 bool pop_key(PcKey& key);

@@ -254,6 +254,20 @@ struct TerminalModes {
   }
 };
 
+// Whether the process is stopped now (job control), from its state in /proc.
+bool StoppedNow(pid_t pid) {
+  char path[64], text[512];
+  std::snprintf(path, sizeof path, "/proc/%d/stat", static_cast<int>(pid));
+  int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  ssize_t n = ::read(fd, text, sizeof text - 1);
+  ::close(fd);
+  if (n <= 0) return false;
+  text[n] = 0;
+  const char* state = std::strrchr(text, ')');  // after the program's name, which may hold anything
+  return state && state[1] == ' ' && state[2] == 'T';
+}
+
 // The status the watch ends with, for the viewer's end.
 int EndStatus(int status, TerminalModes& terminal) {
   if (WIFEXITED(status)) return WEXITSTATUS(status);
@@ -329,14 +343,18 @@ int WatchIssue(const BuildRequest& request) {
     signalfd_siginfo info;
     while (::read(signals, &info, sizeof info) == static_cast<ssize_t>(sizeof info)) {
       if (info.ssi_signo != SIGCHLD) {
-        ::kill(child, static_cast<int>(info.ssi_signo));  // the viewer ends as it would on its own
+        // The viewer ends as it would on its own; a signal it sent the job
+        // itself, it has had.
+        if (static_cast<pid_t>(info.ssi_pid) != child) ::kill(child, static_cast<int>(info.ssi_signo));
         continue;
       }
       int status;
       pid_t changed;
       while ((changed = ::waitpid(child, &status, WNOHANG | WUNTRACED)) == child) {
         if (WIFSTOPPED(status)) {
-          ::raise(SIGSTOP);  // the viewer stopped for the shell (Ctrl-Z): so does the watch
+          // The viewer stopped for the shell (Ctrl-Z): so does the watch,
+          // unless the whole job stopped and is going on again already.
+          if (StoppedNow(child)) ::raise(SIGSTOP);
           continue;
         }
         if (feedOpen) ::close(feed);

@@ -7,7 +7,6 @@
 #include "pc/text/text_geometry.h"
 #include "viewer/core/colours.h"
 #include "viewer/core/issue_data.h"
-#include "viewer/core/video_setup.h"
 #include "viewer/core/viewer_issue.h"
 #include "viewer/core/viewer_state.h"
 #include "viewer/support/keyboard.h"
@@ -155,12 +154,16 @@ bool OpenHelpWindow() {
   return true;
 }
 
+bool IsHelpKey(uint8_t key, bool extended) {
+  if (extended) return key == ScanF1;
+  return key == '?' || key == 'H' || key == 'h';
+}
+
 void ShowHelp() {
   if (!OpenHelpWindow()) return;
   for (;;) {
     uint8_t k = WaitKey();
     const bool extended = Keyboard->KeyWasExtended;
-    if (!extended && k == KeyCtrlC) QuitAtOnce();
     // A click closes it like a key; the wheel does not.
     if (extended && k == ScanMouse && (!Keyboard->MouseEventRead || Keyboard->Mouse.kind != pc::MouseKind::Press))
       continue;

@@ -87,9 +87,6 @@ void MouseKey() {
 // Ctrl-L: the terminal (or window) is sent everything again.
 void RedrawKey() { pc::repaint_display(); }
 
-// Ctrl-Z: the shell's job control; the screen comes back as it was.
-void SuspendKey() { pc::stop_for_shell(); }
-
 struct KeyAction {
   uint8_t Code;
   void (*Action)();
@@ -111,11 +108,11 @@ const KeyAction kExtendedKeys[] = {
 const KeyAction kOrdinaryKeys[] = {
     {' ', LineDown}, {kKeyTab, EightRight}, {'F', FindKey},     {'R', RepeatKey}, {'I', ShowInfo},
     {'M', MenuKey},  {'P', PrintKey},       {'T', SaveKey},     {'X', ChooseProgram}, {KeyEsc, EscKey},
-    // The keys of less and vi, the help, and the control keys of terminal
-    // programs, on keys the rows above leave free.
+    // The keys of less and vi, the help, and Ctrl-L of terminal programs,
+    // on keys the rows above leave free. (Ctrl-C and Ctrl-Z never come
+    // here: they act as the terminal's signals in every state, pc/exit_chain.h.)
     {'/', FindKey},  {'N', RepeatKey},      {'J', LineDown},    {'K', LineUp},    {'B', PageUp},
-    {'?', ShowHelp}, {'H', ShowHelp},       {KeyCtrlL, RedrawKey}, {KeyCtrlZ, SuspendKey},
-    {KeyCtrlC, QuitAtOnce},
+    {'?', ShowHelp}, {'H', ShowHelp},       {KeyCtrlL, RedrawKey},
 };
 
 void Dispatch(uint8_t key, bool extended) {
@@ -142,7 +139,6 @@ void QuitPrompt() {
   ShowQuitPrompt();
   for (;;) {
     uint8_t key = UpperCase(WaitKey());
-    if (key == KeyCtrlC && !Keyboard->KeyWasExtended) QuitAtOnce();
     if (key == KeyEnter || key == 'Y') {
       RestoreDosScreen();
       pc::terminate(0);
@@ -174,6 +170,8 @@ bool HandleKey(uint8_t key, bool extended) {
 void StartUp() {
   Viewer->StartupAttr = pc::crt::text_attr();
   SetupVideo();
+  // Ctrl-C, in any state, and SIGINT: the DOS screen back, status 130.
+  pc::set_interrupt_handler(QuitAtOnce);
   pc::want_mouse(true);  // the wheel and clicks, where the settings allow them
   Finder->LocalSearch = false;
   ApplyColourArgument();
