@@ -50,9 +50,10 @@ test-sanitize: deps web
 bench: build web
 	@scripts/bench-table build/bench build/bench-logs
 
-# An installable Debian package of the ten programs and the man pages.
-deb: deps configure programs
-	@cd build && cpack -G DEB >/dev/null && ls -1 "$$PWD"/vellum_*.deb
+# The Debian package of the programs, the page and the man pages, and its
+# debugging symbols in vellum-dbgsym beside it (scripts/make-deb).
+deb: build web
+	@scripts/make-deb build build
 
 # The issue as one web page, build/web/vellum.html: the native issue builder
 # and title-picture tool first, then the page through Emscripten.

@@ -15,19 +15,13 @@
 namespace pc {
 namespace {
 
-// Gives the terminal back at once (a second signal, an end without the
-// exit chain).
-void restore_host() {
-  if (has_machine() && machine().host) machine().host->shutdown(current_picture());
-}
-
 // A fatal error still gives the terminal back before the default action.
 void on_fatal(int sig) {
   if (has_machine()) {
     publish_screen_state();
     note_shared_screen_exit();
   }
-  restore_host();
+  restore_host_now();
   signal(sig, SIG_DFL);
   raise(sig);
 }
@@ -49,7 +43,7 @@ void boot(int argc, char** argv, BootHost host) {
     m->install_host(make_headless_host(m->program_name));
   else
     m->install_host(make_host(m->settings, m->program_name, host == BootHost::KeysNeeded));
-  set_host_restore(restore_host);
+  set_host_restore(give_display_back_now);
   install_signal_handlers();
   signal(SIGSEGV, on_fatal);
   signal(SIGBUS, on_fatal);

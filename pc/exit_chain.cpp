@@ -11,11 +11,36 @@ ExitProc g_procs[kMaxExitProcs];
 int g_proc_count = 0;
 bool g_finished = false;
 void (*g_restore)() = nullptr;
+void (*g_stop)() = nullptr;
+void (*g_interrupt)() = nullptr;
 volatile sig_atomic_t g_signal = 0;
+volatile sig_atomic_t g_stop_asked = 0;
+
+const int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+
+// The keys a cooked terminal turns into signals, by their PC codes; 0 for
+// the shell's stop.
+struct JobControlKey {
+  uint8_t ch, scan;
+  int signal;
+};
+const JobControlKey kJobControlKeys[] = {
+    {0x03, 0x2E, SIGINT},   // Ctrl-C
+    {0x1C, 0x2B, SIGQUIT},  // Ctrl-backslash
+    {0x1A, 0x2C, 0},        // Ctrl-Z
+};
+
+const JobControlKey* job_control_key(uint8_t ch, uint8_t scan) {
+  for (const JobControlKey& k : kJobControlKeys)
+    if (k.ch == ch && k.scan == scan) return &k;
+  return nullptr;
+}
 
 void on_signal(int sig) {
   if (g_signal != 0) {
-    // A second signal while the first is being handled: give up politely.
+    // A second signal while the first is being handled: the program may be
+    // anywhere (inside the display's library, holding its locks), so only
+    // what is safe here, then out.
     restore_host_now();
     _exit(128 + sig);
   }
@@ -67,13 +92,39 @@ void terminate(int code) {
   std::exit(code);
 }
 
-bool signal_pending() { return g_signal != 0; }
+bool signal_pending() { return g_signal != 0 || g_stop_asked != 0; }
 
 int pending_signal() { return g_signal; }
 
 void check_signals() {
-  if (g_signal != 0) terminate(128 + g_signal);
+  if (g_finished) return;  // the chain is running: a wait inside it ends nothing twice
+  if (g_stop_asked && g_signal == 0) {
+    g_stop_asked = 0;
+    if (g_stop) g_stop();
+  }
+  int sig = g_signal;
+  if (sig == 0) return;
+  if (sig == SIGINT && g_interrupt) {
+    void (*handler)() = g_interrupt;
+    g_interrupt = nullptr;  // once: a wait inside it ends the program plainly
+    handler();
+  }
+  terminate(128 + sig);
 }
+
+bool is_job_control_key(uint8_t ch, uint8_t scan) { return job_control_key(ch, scan) != nullptr; }
+
+bool take_job_control_key(uint8_t ch, uint8_t scan) {
+  const JobControlKey* k = job_control_key(ch, scan);
+  if (!k) return false;
+  if (k->signal == 0) g_stop_asked = 1;
+  else if (g_signal == 0) g_signal = k->signal;
+  return true;
+}
+
+void set_stop_handler(void (*stop)()) { g_stop = stop; }
+
+void set_interrupt_handler(void (*handler)()) { g_interrupt = handler; }
 
 void set_host_restore(void (*restore)()) { g_restore = restore; }
 
@@ -86,9 +137,7 @@ void install_signal_handlers() {
   sa.sa_handler = on_signal;
   sigemptyset(&sa.sa_mask);
   sa.sa_flags = 0;  // no SA_RESTART: waits return EINTR and look at the flag
-  sigaction(SIGINT, &sa, nullptr);
-  sigaction(SIGTERM, &sa, nullptr);
-  sigaction(SIGHUP, &sa, nullptr);
+  for (int sig : kEndingSignals) sigaction(sig, &sa, nullptr);
 }
 
 }  // namespace pc

@@ -1,6 +1,7 @@
 #include "pc/host_link.h"
 
 #include "pc/bios/video_bios.h"
+#include "pc/exit_chain.h"
 #include "pc/mouse/mouse.h"
 #include "pc/text/text_video.h"
 #include "pc/unit_state.h"
@@ -31,6 +32,7 @@ void settle_program_time() {
   l.busy = true;
   l.busy_until_ms += ms;
   if (l.busy_until_ms > now) host().sleep_ms(static_cast<int>(l.busy_until_ms - now));
+  check_signals();  // a paced pass ends or stops at once, as a wait does
 }
 
 // The program waits: its next work starts from the clock as it is then.
@@ -82,13 +84,16 @@ uint64_t now_ms() {
 bool wait_for_input(int timeout_ms) {
   settle_program_time();
   end_busy();
-  return host().wait_input(timeout_ms);
+  bool key = host().wait_input(timeout_ms);
+  check_signals();  // what the host noted while it waited (a signal, Ctrl-C, Ctrl-Z)
+  return key;
 }
 
 void pass_time(int ms) {
   settle_program_time();
   end_busy();
   host().sleep_ms(ms);
+  check_signals();
 }
 
 void spend_program_time(uint64_t ns) {

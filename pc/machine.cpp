@@ -29,6 +29,7 @@ void bind_units(Machine* m) {
   dos::bind_dos(m ? &m->dos : nullptr);
   bind_printer_port(m ? &m->printer : nullptr);
   bind_host_link(m ? &m->link : nullptr);
+  set_stop_handler(m ? stop_for_shell : nullptr);  // Ctrl-Z: through the machine's host
 }
 
 // The end of the program is the last step of its exit chain.
@@ -92,15 +93,17 @@ void Machine::end() {
   crt::flush_console_copy();
   publish_screen_state();
   note_shared_screen_exit();
-  int snapshot_error = 0;
-  if (!settings.snapshot.empty() && !write_snapshot(settings.snapshot)) snapshot_error = errno ? errno : EIO;
+  std::string snapshot_error;
+  errno = 0;
+  if (!settings.snapshot.empty() && !write_snapshot(settings.snapshot, &snapshot_error) && snapshot_error.empty())
+    snapshot_error = std::strerror(errno ? errno : EIO);
   if (host) host->shutdown(current_picture());
-  if (snapshot_error) {
+  if (!snapshot_error.empty()) {
     // A snapshot asked for and not written must not pass for one that was:
     // said on standard error, and the program ends with status 1.
     std::string name = program_name.substr(program_name.find_last_of('/') + 1);
     std::fprintf(stderr, "%s: the snapshot %s could not be written: %s\n", name.empty() ? "program" : name.c_str(),
-                 settings.snapshot.c_str(), std::strerror(snapshot_error));
+                 settings.snapshot.c_str(), snapshot_error.c_str());
     std::fflush(nullptr);
     std::_Exit(1);
   }

@@ -1,10 +1,12 @@
 // The program entry of the viewer: the platform, the units' start-ups in
 // their order, the issue copied into the memory block, then the viewer.
 #include <cstdio>
+#include <vector>
 
 #include "pc/boot.h"
 #include "pc/exit_chain.h"
 #include "viewer/core/help_window.h"
+#include "viewer/core/issue_feed.h"
 #include "viewer/core/issue_loading.h"
 #include "viewer/core/main_loop.h"
 #include "viewer/core/viewer_state.h"
@@ -20,6 +22,11 @@
 namespace {
 
 void LoadEmbeddedIssue() {
+  std::vector<uint8_t> fed;  // the first build of a watch, which this viewer previews
+  if (ReadFedIssue(fed)) {
+    if (!LoadIssueImage(fed.data())) FatalOutOfMemory();
+    return;
+  }
   if (!EmbeddedIssuePresent()) {
     pc::finish_program();
     std::fputs("vellum: this viewer carries no issue; make one with vellum-build\n", stderr);

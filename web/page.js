@@ -951,6 +951,16 @@ var VellumPage = (function () {
 
 var Module = {
   thisProgram: 'vellum',
+  // The issue the page carries: its image in base64 in the page's issue
+  // slot (vellum-build writes it there), put on the program's disk.
+  preRun: [function () {
+    var slot = document.getElementById('vellum-issue');
+    var text = slot ? slot.textContent.replace(/\s+/g, '') : '';
+    if (!text) return;
+    var bytes = Uint8Array.from(atob(text), function (c) { return c.charCodeAt(0); });
+    Module.FS.mkdirTree('/vellum');
+    Module.FS.writeFile('/vellum/vellum.img', bytes);
+  }],
   print: function (line) { VellumPage.message(line); },
   printErr: function (line) { VellumPage.message(line); },
   onExit: function () { VellumPage.ended(); },

@@ -1,5 +1,6 @@
-// The issue the page carries: the image laid out by vellum-build, packed
-// into the page's in-memory disk at build time and read once.
+// The issue the page carries: the image vellum-build wrote into the page's
+// issue slot, put on the page's in-memory disk by the page's script before
+// the program starts (web/page.js), and read once.
 #include <cstdio>
 
 #include "viewer/core/issue_data.h"

@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "bench/support/figure_row.h"
+#include "bench/support/pty_program.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -39,25 +40,14 @@ struct Session {
   int master = -1;
 
   bool start(const std::vector<std::string>& argv) {
-    winsize ws = {};
-    ws.ws_col = 80;
-    ws.ws_row = 25;
-    pid = forkpty(&master, nullptr, nullptr, &ws);
-    if (pid < 0) return false;
-    if (pid == 0) {
-      setenv("TERM", "xterm-256color", 1);
+    pid = bench::start_on_pty(argv, master, [] {
       unsetenv("LESS");  // less as it comes, whatever the caller likes
       unsetenv("LESSOPEN");
       unsetenv("LESSCLOSE");
       setenv("LESSHISTFILE", "-", 1);  // and no history file left behind
       unsetenv("TMUX");  // the same figures wherever the bench runs
-      std::vector<char*> args;
-      for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-      args.push_back(nullptr);
-      execv(args[0], args.data());
-      _exit(127);
-    }
-    return true;
+    });
+    return pid >= 0;
   }
 
   ~Session() {

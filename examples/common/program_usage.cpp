@@ -56,7 +56,11 @@ const char shared[] =
     "VELLUM_DISPLAY, VELLUM_ADAPTER and VELLUM_SPEED: the\n"
     "period machine whose pace drawing keeps, 486/50 unless\n"
     "it names 486/33, 486/25, 386/40, 386/33, lower, or max\n"
-    "for none.\n";
+    "for none.\n"
+    "\n"
+    "Ctrl-C ends it at once (exit status 130), also while it\n"
+    "draws; Ctrl-Z suspends it for the shell, and fg brings it\n"
+    "back where it was.\n";
 
 }  // namespace
 

@@ -130,6 +130,12 @@ namespace {
 // The console's text as plain lines: printable characters through the
 // screen's glyph table, a line end at the line feed, a backspace taking the
 // last character back.
+void copy_glyph(uint8_t ch) {
+  CrtState& s = st();
+  if (s.copy_fd < 0 || !is_text_mode()) return;
+  s.copy_line += ch >= 0x20 && ch < 0x7F ? std::string(1, static_cast<char>(ch)) : cp437_utf8(ch);
+}
+
 void copy_char(uint8_t ch) {
   CrtState& s = st();
   if (s.copy_fd < 0 || !is_text_mode()) return;
@@ -146,7 +152,7 @@ void copy_char(uint8_t ch) {
       s.copy_line += '\n';
       flush_console_copy();
       break;
-    default: s.copy_line += ch >= 0x20 && ch < 0x7F ? std::string(1, static_cast<char>(ch)) : cp437_utf8(ch);
+    default: copy_glyph(ch);
   }
 }
 
@@ -180,6 +186,12 @@ void write_char(uint8_t ch) {
     case 0x0D: set_cursor(st().win_left, cursor_y()); break;
     default: put_visible(ch); break;
   }
+  present_if_due();
+}
+
+void write_glyph(uint8_t ch) {
+  copy_glyph(ch);
+  put_visible(ch);
   present_if_due();
 }
 
@@ -250,6 +262,7 @@ uint8_t read_key() {
   wait_for_key();
   PcKey k;
   pop_key(k);
+  st().last_scan = k.scan;
   if (k.ch == 0 || k.ch == 0xE0) {
     st().pending_scan = k.scan;
     st().has_pending_scan = true;
@@ -257,6 +270,8 @@ uint8_t read_key() {
   }
   return k.ch;
 }
+
+uint8_t last_key_scan() { return st().last_scan; }
 
 void delay(int ms) {
   check_signals();

@@ -14,6 +14,7 @@ struct CrtState {
   bool check_snow = false;
   uint8_t pending_scan = 0;  // ReadKey's second byte of an extended key
   bool has_pending_scan = false;
+  uint8_t last_scan = 0;     // the scan code of the key ReadKey took last
   // The video mode the window belongs to: when the BIOS sets a mode or the
   // rows change, the window becomes the whole new screen.
   uint32_t mode_changes_seen = 0;
@@ -40,6 +41,7 @@ int wherex();
 int wherey();
 
 void write_char(uint8_t ch);                  // 07h bell, 08h back, 0Ah line feed, 0Dh return
+void write_glyph(uint8_t ch);                 // any code as its glyph, those four too (direct video)
 void write(const uint8_t* text, int length);
 void write(const char* text);                 // NUL-terminated, bytes are CP437
 void write_line(const char* text);            // then CR LF
@@ -57,6 +59,11 @@ void text_mode(uint8_t mode);
 
 bool key_pressed();
 uint8_t read_key();                           // 0 and then the scan code for an extended key
+// The scan code of the key read_key took last. A character key has the
+// scan code of its key; one typed by its code (Alt and the keypad's digits
+// on the PC, a character outside ASCII from the terminal) has 0, so that
+// the glyph of 0Dh is not Enter.
+uint8_t last_key_scan();
 void delay(int ms);
 
 void set_check_snow(bool on);

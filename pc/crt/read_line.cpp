@@ -18,6 +18,9 @@ int read_from_keyboard(char* buffer, int capacity) {
     uint8_t ch = read_key();
     if (ch == 0) {
       read_key();  // the scan code of an extended key: nothing to edit with
+    } else if (ch < 0x20 && last_key_scan() == 0) {
+      // The glyph of a control code typed by its code (the note of 0Dh, the
+      // arrow of 1Bh): no control key, and the console would not show it.
     } else if (ch == 0x0D) {
       write_char(0x0D);
       write_char(0x0A);

@@ -4,7 +4,8 @@
 // keyboard buffer, never the machine; the programs never see a host.
 #pragma once
 
-#include <csignal>
+#include <signal.h>
+
 #include <cstdint>
 #include <string>
 
@@ -51,9 +52,12 @@ class Host {
   virtual void suspend() {}
   virtual void resume(bool child_wrote_terminal) { (void)child_wrote_terminal; }
 
-  // The program stops for the shell's job control. A host that holds the
-  // terminal gives it back on the stop signal and takes it again on SIGCONT.
-  virtual void stop_for_shell() { std::raise(SIGTSTP); }
+  // The program stops for the shell's job control (SIGTSTP). A host that
+  // holds the terminal gives it back on the stop signal, then stops the
+  // whole process group, as the terminal's suspend key would, so that a
+  // parent in the same job (make, sh -c) stops too and the shell takes the
+  // terminal back; it takes the terminal again on SIGCONT.
+  virtual void stop_for_shell() { raise(SIGTSTP); }
 
   // Hands the user a file this program has written (`path`, on this PC's
   // disk; its bytes from `from` on) under `name`, where the disk does not

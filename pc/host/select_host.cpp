@@ -7,6 +7,7 @@
 #include "pc/host/headless/headless_host.h"
 #include "pc/host/switching/switching_host.h"
 #include "pc/host/terminal/terminal_host.h"
+#include "pc/host/terminal/terminal_stop.h"
 #include "pc/host/termgfx/termgfx_host.h"
 #include "pc/host/window_module.h"
 
@@ -66,5 +67,9 @@ std::unique_ptr<Host> make_host(const Settings& settings, const std::string& nam
 std::unique_ptr<Host> make_headless_host(const std::string& program) {
   return std::make_unique<HeadlessHost>(std::string(), program, true);
 }
+
+// A window is left to the end of the process, which closes its connection:
+// its library may be holding its locks at this moment.
+void give_display_back_now() { give_terminal_back_now(); }
 
 }  // namespace pc

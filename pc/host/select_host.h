@@ -20,4 +20,10 @@ std::unique_ptr<Host> make_host(const Settings& settings, const std::string& pro
 // A headless host without keys, for a program that shows nothing.
 std::unique_ptr<Host> make_headless_host(const std::string& program);
 
+// The terminal given back at once with only what is safe inside a signal
+// handler (its saved modes, fixed escape sequences written straight out);
+// a window goes with the process. For the ends that cannot run the exit
+// chain: a second signal, a fatal one, an end while memory is not valid.
+void give_display_back_now();
+
 }  // namespace pc

@@ -15,4 +15,7 @@ std::unique_ptr<Host> make_headless_host(const std::string& program) {
   return std::make_unique<HeadlessHost>(std::string(), program, true);
 }
 
+// The page keeps its display: there is no terminal to give back.
+void give_display_back_now() {}
+
 }  // namespace pc

@@ -52,6 +52,14 @@ const uint8_t kLetterScan[26] = {0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23,
 const uint8_t kDigitScan[10] = {0x0B, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0x09, 0x0A};
 const uint8_t kAltDigitScan[10] = {0x81, 0x78, 0x79, 0x7A, 0x7B, 0x7C, 0x7D, 0x7E, 0x7F, 0x80};
 
+// Ctrl with a punctuation key that gives a control character: Ctrl-\ is the
+// terminal's quit key.
+struct ControlPunctuation {
+  char c;
+  uint8_t ch, scan;
+};
+const ControlPunctuation kControlPunctuation[] = {{'\\', 0x1C, 0x2B}};
+
 PcKey from_code(uint16_t code) { return PcKey{static_cast<uint8_t>(code >> 8), static_cast<uint8_t>(code)}; }
 
 bool character_key(char c, bool shift, bool ctrl, bool alt, PcKey& key) {
@@ -69,6 +77,12 @@ bool character_key(char c, bool shift, bool ctrl, bool alt, PcKey& key) {
     key.ch = alt ? 0 : u;
     return true;
   }
+  if (ctrl && !alt)
+    for (const ControlPunctuation& p : kControlPunctuation)
+      if (p.c == c) {
+        key = PcKey{p.ch, p.scan};
+        return true;
+      }
   if (u > 0x20 && u < 0x7F && !ctrl && !alt) {
     key.ch = u;
     key.scan = 0;
@@ -111,6 +125,8 @@ std::string key_name(PcKey key) {
     for (int i = 0; i < 26; ++i)
       if (kLetterScan[i] == key.scan) return std::string("A-") + static_cast<char>('a' + i);
   }
+  for (const ControlPunctuation& p : kControlPunctuation)
+    if (p.ch == key.ch && p.scan == key.scan) return std::string("C-") + p.c;
   if (key.ch > 0x20 && key.ch < 0x7F) return std::string(1, static_cast<char>(key.ch));
   char buf[24];
   std::snprintf(buf, sizeof buf, "%02X/%02X", key.ch, key.scan);

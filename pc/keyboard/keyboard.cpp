@@ -1,5 +1,6 @@
 #include "pc/keyboard/keyboard.h"
 
+#include "pc/exit_chain.h"
 #include "pc/unit_state.h"
 
 namespace pc {
@@ -14,6 +15,7 @@ KeyboardState& buffer() { return bound_state(g_keyboard, "keyboard"); }
 void bind_keyboard(KeyboardState* state) { g_keyboard = state; }
 
 bool push_key(PcKey key) {
+  if (take_job_control_key(key.ch, key.scan)) return true;  // a signal's key, not the program's
   KeyboardState& k = buffer();
   if (k.count == kKeyBufferCapacity) return false;
   k.keys[(k.head + k.count) % kKeyBufferCapacity] = static_cast<uint16_t>(key.scan << 8 | key.ch);

@@ -201,6 +201,7 @@ bool wait_slice(int fd, short events, int ms) {
   check_signals();
   PrinterCancelCheck check = port().cancel_check;
   if (seen > 0 || !check) return false;
+  present_if_due();  // the screen as the program left it, while the printer keeps it waiting
   wait_for_input(kWaitSliceMs);
   return check();
 }

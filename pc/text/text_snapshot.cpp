@@ -56,7 +56,7 @@ std::string text_snapshot() {
   return out;
 }
 
-bool write_text_png(const std::string& path) {
+bool write_text_png(const std::string& path, std::string* error) {
   TextPicture text;
   text.cells = text_cells();
   text.rows = text_rows();
@@ -65,15 +65,15 @@ bool write_text_png(const std::string& path) {
   int height = text.rows * kTextCellHeight;
   std::vector<uint32_t> rgb(static_cast<size_t>(kTextPixelWidth) * height);
   text_to_rgb(text, rgb.data());
-  return write_rgb_png(path, kTextPixelWidth, height, rgb.data());
+  return write_rgb_png(path, kTextPixelWidth, height, rgb.data(), error);
 }
 
-bool write_snapshot(const std::string& path) {
+bool write_snapshot(const std::string& path, std::string* error) {
   if (ends_with(path, ".png")) {
     const uint8_t* frame;
     const uint8_t(*dac)[3];
     uint8_t pel_mask;
-    return vga_snapshot_source(&frame, &dac, &pel_mask) ? write_frame_png(path) : write_text_png(path);
+    return vga_snapshot_source(&frame, &dac, &pel_mask) ? write_frame_png(path, error) : write_text_png(path, error);
   }
   std::FILE* f = std::fopen(path.c_str(), "w");
   if (!f) return false;

@@ -19,10 +19,11 @@ std::string row_text(const uint8_t* cells, int row);
 // Writes the snapshot that the file name asks for: `.txt` the text screen
 // as text; `.png` a picture: of mode 13h when the program showed it (the
 // live frame, or the last one before it went back to text), else of the
-// text screen in the VGA's 8 x 16 font. False when it cannot be written.
-bool write_snapshot(const std::string& path);
+// text screen in the VGA's 8 x 16 font. False when it cannot be written,
+// with the reason in `error` where errno does not tell it.
+bool write_snapshot(const std::string& path, std::string* error = nullptr);
 
 // The text screen as a PNG picture, 640 pixels wide and 16 a row high.
-bool write_text_png(const std::string& path);
+bool write_text_png(const std::string& path, std::string* error = nullptr);
 
 }  // namespace pc

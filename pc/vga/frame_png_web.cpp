@@ -5,12 +5,12 @@
 
 namespace pc {
 
-bool write_frame_png(const std::string&) {
+bool write_frame_png(const std::string&, std::string*) {
   errno = ENOSYS;
   return false;
 }
 
-bool write_rgb_png(const std::string&, int, int, const uint32_t*) {
+bool write_rgb_png(const std::string&, int, int, const uint32_t*, std::string*) {
   errno = ENOSYS;
   return false;
 }

@@ -59,6 +59,17 @@ wait_for() {
   fail "the screen never showed: $text"
 }
 
+# Waits until the whole screen is `expected` again; what differs is shown.
+wait_screen() {
+  local expected=$1 what=$2
+  for _ in $(seq 1 100); do
+    [ "$(screen)" = "$expected" ] && return 0
+    sleep 0.05
+  done
+  diff <(echo "$expected") <(screen) >&2
+  fail "$what: the screen is not as it was"
+}
+
 # Waits until row `n` shows `text`.
 wait_row() {
   local n=$1 text=$2

@@ -38,10 +38,11 @@ expect_log() {
 
 case_keys() {
   e2e_start_shell
-  # tmux sends its own (xterm) forms whatever TERM says.
+  # tmux sends its own (xterm) forms whatever TERM says. (Ctrl-C, Ctrl-Z
+  # and Ctrl-\ are no keys of a program: see the signals and stop cases.)
   start_screen_test xterm-256color
   e2e_keys F1 F5 F12 S-F1 S-F3 C-Left C-Right C-PgUp C-PgDn BTab Home End PPage NPage IC DC \
-    Up Down Left Right M-c Enter BSpace Tab C-c
+    Up Down Left Right M-c Enter BSpace Tab C-b
   sleep 0.3
   e2e_keys Escape
   sleep 0.3
@@ -72,7 +73,7 @@ case_keys() {
 0D Enter
 08 Backspace
 09 Tab
-03 C-c
+02 C-b
 1B Esc
 78 x
 00/54 S-F1
@@ -179,16 +180,20 @@ case_restore() {
 
 case_signals() {
   e2e_start_shell
-  # SEGV and ABRT stand for a fatal error: the terminal is given back before the default action.
-  for sig in TERM INT HUP SEGV ABRT; do
+  # SEGV and ABRT stand for a fatal error: the terminal is given back before
+  # the default action. The raw terminal's Ctrl-C and Ctrl-\ are its INT and QUIT.
+  for sig in TERM INT HUP QUIT SEGV ABRT C-c 'C-\'; do
     start_between_stty
     pid=$(e2e_program_pid)
-    kill -"$sig" "$pid"
+    case $sig in
+      C-c) e2e_keys C-c; code=130; what=$sig ;;
+      C-*) e2e_keys "$sig"; code=131; what=$sig ;;
+      *) kill -"$sig" "$pid"; code=$((128 + $(kill -l "$sig"))); what=SIG$sig ;;
+    esac
     wait_rc
-    code=$((128 + $(kill -l "$sig")))
-    check "SIG$sig: exit status $code" grep -qx "rc=$code" "$D/rc"
-    check "SIG$sig: terminal modes as before" cmp -s "$D/before" "$D/after"
-    check "SIG$sig: the alternate screen is left" screen_test_gone
+    check "$what: exit status $code" grep -qx "rc=$code" "$D/rc"
+    check "$what: terminal modes as before" cmp -s "$D/before" "$D/after"
+    check "$what: the alternate screen is left" screen_test_gone
     e2e_type "clear"
     e2e_keys Enter
   done
@@ -197,22 +202,27 @@ case_signals() {
 
 case_stop() {
   e2e_start_shell
-  start_between_stty
-  pid=$(e2e_program_pid)
-  kill -TSTP "$pid"
-  check "a stop gives the shell back" e2e_wait_for "Stopped"
-  e2e_type "stty -g > $D/during; fg"
-  e2e_keys Enter
-  check "continued: the screen is drawn again" e2e_wait_for "Screen test"
-  check "continued: the glyphs are back" e2e_wait_for "α ß Γ π"
-  e2e_keys C-q
-  # A stopped job leaves the rest of its command line: read the modes again.
-  e2e_wait_for '^\$ ?$' >/dev/null
-  e2e_type "echo rc=\$? > $D/rc; stty -g > $D/after"
-  e2e_keys Enter
-  wait_rc
-  check "stopped: terminal modes as before" cmp -s "$D/before" "$D/during"
-  check "after the stop: exit status 0 and modes as before" bash -c "grep -qx rc=0 '$D/rc' && cmp -s '$D/before' '$D/after'"
+  # The shell's stop signal, and the raw terminal's Ctrl-Z.
+  for stop in signal key; do
+    start_between_stty
+    pid=$(e2e_program_pid)
+    if [ "$stop" = signal ]; then kill -TSTP "$pid"; else e2e_keys C-z; fi
+    check "a stop ($stop) gives the shell back" e2e_wait_for "Stopped"
+    e2e_type "stty -g > $D/during; fg"
+    e2e_keys Enter
+    check "continued: the screen is drawn again" e2e_wait_for "Screen test"
+    check "continued: the glyphs are back" e2e_wait_for "α ß Γ π"
+    e2e_keys C-q
+    # A stopped job leaves the rest of its command line: read the modes again.
+    e2e_wait_for '^\$ ?$' >/dev/null
+    e2e_type "echo rc=\$? > $D/rc; stty -g > $D/after"
+    e2e_keys Enter
+    wait_rc
+    check "stopped: terminal modes as before" cmp -s "$D/before" "$D/during"
+    check "after the stop: exit status 0 and modes as before" bash -c "grep -qx rc=0 '$D/rc' && cmp -s '$D/before' '$D/after'"
+    e2e_type "clear"
+    e2e_keys Enter
+  done
   e2e_finish
 }
 

@@ -1,13 +1,13 @@
 // What the page tests share: their report (ok / FAIL lines and the count),
-// the native viewer run headless with the same keys, and the page's side:
-// its state, settling after a key, typing, its rows and colours against the
-// native ones.
+// the native viewer run headless with the same keys, the page's side (its
+// driver, page_driver.mjs, and its rows and colours against the native
+// ones), and what every browser must show alike.
 import { spawnSync } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
 import { pathToFileURL } from 'node:url';
 
-import { pressKey, sleep } from './cdp.mjs';
+import { dataset, rowDifferences, settle } from './page_driver.mjs';
 
 // ---- the report ---------------------------------------------------------
 
@@ -94,36 +94,8 @@ export function nativeSide({ binDir, work, settings, rows }) {
 
 // ---- the page side ------------------------------------------------------
 
-export const dataset = 'document.documentElement.dataset';
-
-export async function pageRows(page) {
-  return page.evaluate(`[...document.querySelectorAll('#screen > div')].map((row) => row.textContent)`);
-}
-
-export async function state(page) {
-  return page.evaluate(`(({ vellumState, vellumPresents, vellumMode, vellumWaiting }) =>
-    ({ state: vellumState, presents: vellumPresents, mode: vellumMode, waiting: vellumWaiting }))(${dataset})`);
-}
-
-// Waits until the program waits for a key and has presented nothing for
-// 100 ms, and either presented since `before` or had 1 s to do so (a key
-// that changes nothing).
-export async function settle(page, before, timeoutMs = 15000) {
-  const start = Date.now();
-  let last = '', since = start;
-  for (;;) {
-    const s = await state(page);
-    const key = JSON.stringify(s);
-    if (key !== last) {
-      last = key;
-      since = Date.now();
-    }
-    const now = Date.now();
-    if (s.waiting === '1' && now - since >= 100 && (s.presents !== before || now - start >= 1000)) return s;
-    if (now - start > timeoutMs) throw new Error(`the page did not settle within ${timeoutMs} ms: ${key}`);
-    await sleep(15);
-  }
-}
+// The page driven as a reader would (page_driver.mjs).
+export { dataset, pageRows, settle, state, typeKeys } from './page_driver.mjs';
 
 // Opens `url` in `page` and waits for the program's first screen.
 export async function openPage(page, url) {
@@ -132,32 +104,9 @@ export async function openPage(page, url) {
   await settle(page, '0');
 }
 
-// One turn of the mouse wheel over the middle of the screen.
-async function turnWheel(page, down) {
-  const { x, y } = await page.evaluate(`(() => { const r = document.getElementById('screen').getBoundingClientRect();
-    return { x: r.left + r.width / 2, y: r.top + r.height / 2 }; })()`);
-  await page.send('Input.dispatchMouseEvent', { type: 'mouseWheel', x, y, deltaX: 0, deltaY: down ? 100 : -100 });
-}
-
-// Types each key of `keys` (a key script without pauses; WheelUp and
-// WheelDown turn the wheel), letting the page settle after each, as a
-// reader would type.
-export async function typeKeys(page, keys) {
-  for (const token of keys.split(/\s+/).filter(Boolean)) {
-    const { presents } = await state(page);
-    if (token === 'WheelDown' || token === 'WheelUp') await turnWheel(page, token === 'WheelDown');
-    else await pressKey(page, token);
-    await settle(page, presents);
-  }
-}
-
 export function compareRows(what, got, want) {
-  if (!Array.isArray(got) || got.length !== want.length)
-    return check(false, what, `  the page has ${got?.length} rows, the native viewer ${want.length}`);
-  const wrong = [];
-  for (let i = 0; i < want.length; ++i)
-    if (got[i] !== want[i]) wrong.push(`  row ${i + 1}\n    page:   |${got[i]}|\n    native: |${want[i]}|`);
-  return check(wrong.length === 0, what, wrong.slice(0, 4).join('\n') + (wrong.length > 4 ? `\n  (${wrong.length} rows differ)` : ''));
+  const differences = rowDifferences(got, want);
+  return check(!differences, what, differences);
 }
 
 // The 16 text colours as the VGA shows them.

@@ -8,7 +8,7 @@ std::string FormatDiagnostic(const Diagnostic& diagnostic) {
     text.append(":");
     text.append(std::to_string(diagnostic.place.line));
   }
-  text.append(": ");
+  text.append(diagnostic.warning ? ": warning: " : ": ");
   text.append(diagnostic.message);
   return text;
 }

@@ -1,5 +1,6 @@
 #include "tools/issue-builder/file_io.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -220,6 +221,16 @@ bool FileMode(const std::string& path, mode_t& mode, std::string& error) {
   }
   mode = info.st_mode & 0777;
   return true;
+}
+
+std::vector<size_t> FindMarkers(const std::vector<uint8_t>& bytes, const uint8_t* marker, size_t size) {
+  std::vector<size_t> found;
+  auto at = bytes.begin();
+  while ((at = std::search(at, bytes.end(), marker, marker + size)) != bytes.end()) {
+    found.push_back(static_cast<size_t>(at - bytes.begin()));
+    ++at;
+  }
+  return found;
 }
 
 std::string DirectoryOf(const std::string& path) {

@@ -47,6 +47,10 @@ inline bool WriteOutputFile(const std::string& path, const std::vector<uint8_t>&
 // Permission bits of an existing file.
 bool FileMode(const std::string& path, mode_t& mode, std::string& error);
 
+// Offsets of every occurrence of `size` bytes of `marker` in `bytes` (a
+// file read whole).
+std::vector<size_t> FindMarkers(const std::vector<uint8_t>& bytes, const uint8_t* marker, size_t size);
+
 // The directory part of a path ("." when it has none).
 std::string DirectoryOf(const std::string& path);
 

@@ -1,6 +1,10 @@
 #include "tools/issue-builder/issue_source.h"
 
+#include <sys/stat.h>
+
 #include <cctype>
+#include <map>
+#include <utility>
 
 #include "pc/text/cp437.h"
 #include "tools/issue-builder/file_io.h"
@@ -261,6 +265,7 @@ class SourceParser {
   SourceParser(IssueSource& issue, Diagnostics& diagnostics) : issue_(issue), out_(diagnostics) {}
 
   void ParseFile(const std::string& path, const std::string& text) {
+    if (includeDepth_ == 0) NoteIncluded({path, 0}, path);
     ForEachLine(text, [&](int number, const std::string& line) { ParseLine({path, number}, line); });
   }
 
@@ -468,10 +473,25 @@ class SourceParser {
     std::string error;
     if (!ReadTextFile(path, kSourceFileLimit, text, error)) {
       Report(out_, place, error);
+      issue_.unreadFiles.push_back(path);
       return false;
     }
     issue_.inputFiles.push_back(path);
+    NoteIncluded(place, path);
     return true;
+  }
+
+  // A file pulled in a second time (by whatever name) is most often a
+  // copied directive; its text then stands twice in the issue. Said once a file.
+  void NoteIncluded(const SourcePlace& place, const std::string& path) {
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0) return;
+    auto [first, isNew] = included_.try_emplace({st.st_dev, st.st_ino}, IncludedFile{place, false});
+    if (isNew || first->second.warned) return;
+    first->second.warned = true;
+    const SourcePlace& was = first->second.place;
+    std::string where = was.line > 0 ? " at " + was.file + ":" + std::to_string(was.line) : " as the issue's source";
+    Warn(issue_.warnings, place, path + " is included a second time; it was included first" + where);
   }
 
   void IncludeSource(const SourcePlace& place, const std::string& argument) {
@@ -493,6 +513,7 @@ class SourceParser {
     ForEachLine(text, [&](int number, const std::string& listed) {
       SourceLine line;
       line.place = {path, number};
+      line.listing = true;
       if (!RoomForLine(line.place)) return;
       if (!ListingToCp437(listed, line.text, error)) Report(out_, line.place, error);
       issue_.lines.push_back(std::move(line));
@@ -501,7 +522,13 @@ class SourceParser {
 
   static constexpr int kMaxIncludeDepth = 16;
 
+  struct IncludedFile {
+    SourcePlace place;  // where it was first pulled in (line 0: the issue's source itself)
+    bool warned;
+  };
+
   IssueSource& issue_;
+  std::map<std::pair<dev_t, ino_t>, IncludedFile> included_;
   Diagnostics& out_;
   bool titleSeen_ = false;
   bool tooManyLines_ = false;

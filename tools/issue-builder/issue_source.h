@@ -43,6 +43,7 @@ enum class SourceLineKind {
 struct SourceLine {
   SourcePlace place;
   SourceLineKind kind = SourceLineKind::Text;
+  bool listing = false;   // a line of a program listing (.include-listing)
   Bytes text;             // Text
   std::vector<Run> runs;  // Runs, AttributeRuns
 };
@@ -70,6 +71,8 @@ struct IssueSource {
   std::vector<SourceSection> sections;
   std::vector<SourceLine> lines;
   std::vector<std::string> inputFiles;  // the source and every file it pulled in
+  std::vector<std::string> unreadFiles; // files it names that could not be read (a watch waits for them)
+  Diagnostics warnings;                 // what reads badly but builds: a file included twice
 };
 
 // Reads an issue source file. False, with every problem in `diagnostics`,

@@ -1,5 +1,6 @@
-// vellum-build: makes a viewer for an issue, writes and checks issue images,
-// and shows what an image or a viewer holds.
+// vellum-build: makes a viewer or a web page for an issue, starts a new
+// issue, watches one as it is written, writes and checks issue images, and
+// shows what an image, a viewer or a page holds.
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -10,11 +11,13 @@
 
 #include "tools/issue-builder/diagnostics.h"
 #include "tools/issue-builder/file_io.h"
-#include "tools/issue-builder/image_builder.h"
 #include "tools/issue-builder/image_dump.h"
 #include "tools/issue-builder/image_validator.h"
-#include "tools/issue-builder/issue_source.h"
+#include "tools/issue-builder/issue_build.h"
+#include "tools/issue-builder/page_slot.h"
+#include "tools/issue-builder/starter.h"
 #include "tools/issue-builder/viewer_slot.h"
+#include "tools/issue-builder/watch.h"
 #include "viewer/core/issue_data.h"
 
 namespace {
@@ -22,15 +25,25 @@ namespace {
 using namespace builder;
 
 constexpr const char* kUsage =
-    "usage: vellum-build SOURCE -o VIEWER [--template VIEWER] [--depfile FILE]\n"
-    "       vellum-build SOURCE --image-out IMAGE\n"
-    "       vellum-build --image IMAGE -o VIEWER [--template VIEWER]\n"
+    "usage: vellum-build SOURCE -o VIEWER|PAGE.html [--strict] [--depfile FILE]\n"
+    "       vellum-build SOURCE --image-out IMAGE [--strict]\n"
+    "       vellum-build --watch SOURCE [-o VIEWER|PAGE.html] [--strict]\n"
+    "       vellum-build --new DIR\n"
+    "       vellum-build --image IMAGE -o VIEWER|PAGE.html\n"
     "       vellum-build --dump IMAGE\n"
-    "       vellum-build --extract VIEWER -o IMAGE\n"
-    "The template viewer is --template, else $VELLUM_TEMPLATE, else the vellum beside vellum-build.\n";
+    "       vellum-build --extract VIEWER|PAGE.html -o IMAGE\n"
+    "-o NAME.html (or .htm) writes the web page, any other -o a viewer.\n"
+    "--watch shows SOURCE in this terminal and builds it again at every save.\n"
+    "--new DIR writes a small issue to start from into a new or empty folder.\n"
+    "--strict makes every warning an error.\n"
+    "The viewer built on: --template VIEWER, else $VELLUM_TEMPLATE, else the\n"
+    "vellum beside vellum-build. The page built on: --page-template FILE, else\n"
+    "$VELLUM_PAGE_TEMPLATE, else ../share/vellum/vellum.html beside vellum-build\n"
+    "(installed), else ../web/vellum.html (the build tree's, from make web).\n";
 
 struct Options {
-  std::string source, output, imageIn, imageOut, dump, extract, templatePath, depfile;
+  std::string source, output, imageIn, imageOut, dump, extract, templatePath, pageTemplate, depfile, newIssue;
+  bool watch = false, strict = false;
 };
 
 int UsageError(const std::string& message) {
@@ -44,7 +57,7 @@ int Fail(const std::string& message) {
 }
 
 int FailWith(const Diagnostics& diagnostics) {
-  for (const Diagnostic& d : diagnostics) std::fprintf(stderr, "%s\n", FormatDiagnostic(d).c_str());
+  PrintDiagnostics(diagnostics);
   return 1;
 }
 
@@ -54,13 +67,25 @@ struct OptionSlot {
 };
 
 constexpr OptionSlot kOptionsWithValue[] = {
-    {"-o", &Options::output},          {"--image", &Options::imageIn},
-    {"--image-out", &Options::imageOut}, {"--dump", &Options::dump},
-    {"--extract", &Options::extract},  {"--template", &Options::templatePath},
+    {"-o", &Options::output},
+    {"--image", &Options::imageIn},
+    {"--image-out", &Options::imageOut},
+    {"--dump", &Options::dump},
+    {"--extract", &Options::extract},
+    {"--template", &Options::templatePath},
+    {"--page-template", &Options::pageTemplate},
     {"--depfile", &Options::depfile},
+    {"--new", &Options::newIssue},
 };
 
-// 0 when parsed, else the exit code to end with.
+struct FlagSlot {
+  const char* name;
+  bool Options::*field;
+};
+
+constexpr FlagSlot kFlags[] = {{"--watch", &Options::watch}, {"--strict", &Options::strict}};
+
+// 0 when parsed, else the exit code to end with (-1: done, status 0).
 int ParseArguments(int argc, char** argv, Options& options) {
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
@@ -71,10 +96,15 @@ int ParseArguments(int argc, char** argv, Options& options) {
     const OptionSlot* slot = nullptr;
     for (const OptionSlot& s : kOptionsWithValue)
       if (arg == s.name) slot = &s;
+    const FlagSlot* flag = nullptr;
+    for (const FlagSlot& f : kFlags)
+      if (arg == f.name) flag = &f;
     if (slot) {
-      if (i + 1 >= argc) return UsageError(arg + " needs a file name");
+      if (i + 1 >= argc) return UsageError(arg + (slot->field == &Options::newIssue ? " needs a folder" : " needs a file name"));
       if (!(options.*(slot->field)).empty()) return UsageError(arg + " is given twice");
       options.*(slot->field) = argv[++i];
+    } else if (flag) {
+      options.*(flag->field) = true;
     } else if (!arg.empty() && arg[0] == '-') {
       return UsageError("unknown option " + arg);
     } else if (options.source.empty()) {
@@ -86,6 +116,18 @@ int ParseArguments(int argc, char** argv, Options& options) {
   return 0;
 }
 
+BuildRequest RequestOf(const Options& options) {
+  BuildRequest request;
+  request.source = options.source;
+  request.output = options.output;
+  request.imageOut = options.imageOut;
+  request.depfile = options.depfile;
+  request.templatePath = options.templatePath;
+  request.pageTemplate = options.pageTemplate;
+  request.strict = options.strict;
+  return request;
+}
+
 constexpr SizeLimit kImageFileLimit{kIssueImageSize, true, "an issue image is 165984 bytes (36960 + 64512 + 64512)"};
 static_assert(kIssueImageSize == 165984, "the rule above names the image size");
 
@@ -93,42 +135,13 @@ bool LoadImageFile(const std::string& path, std::vector<uint8_t>& image, std::st
   return ReadWholeFile(path, kImageFileLimit, image, error);
 }
 
-std::string DepfilePath(const std::string& path) {
-  std::string out;
-  for (char c : path) {
-    if (c == ' ' || c == '#' || c == '\\') out += '\\';
-    if (c == '$') out += '$';
-    out += c;
-  }
-  return out;
-}
-
-bool WriteDepfile(const Options& options, const IssueSource& issue, std::string& error) {
-  std::string text = DepfilePath(options.output) + ":";
-  for (const std::string& input : issue.inputFiles) text += " " + DepfilePath(input);
-  text += "\n";
-  return WriteOutputFile(options.depfile, reinterpret_cast<const uint8_t*>(text.data()), text.size(), 0644,
-                             error);
-}
-
 int BuildFromSource(const Options& options) {
-  IssueSource issue;
-  Diagnostics diagnostics;
-  std::vector<uint8_t> image;
-  if (!ReadIssueSource(options.source, issue, diagnostics)) {
-    ReportLineProblems(issue, diagnostics);
-    return FailWith(diagnostics);
-  }
-  if (!BuildImage(issue, image, diagnostics)) return FailWith(diagnostics);
+  BuildRequest request = RequestOf(options);
+  BuildResult result = BuildSource(request, ProgramPlacesFor(request));
+  if (!result.built) return FailWith(result.diagnostics);
+  PrintDiagnostics(result.diagnostics);  // the warnings: the issue is built all the same
   std::string error;
-  if (!options.imageOut.empty() && !WriteOutputFile(options.imageOut, image, 0644, error)) return Fail(error);
-  if (!options.output.empty()) {
-    std::string templatePath;
-    if (!LocateTemplateViewer(options.templatePath, templatePath, error) ||
-        !WriteViewer(templatePath, image, options.output, error))
-      return Fail(error);
-  }
-  if (!options.depfile.empty() && !WriteDepfile(options, issue, error)) return Fail(error);
+  if (!WriteOutputs(request, result, error)) return Fail(error);
   return 0;
 }
 
@@ -138,9 +151,9 @@ int BuildFromImage(const Options& options) {
   if (!LoadImageFile(options.imageIn, image, error)) return Fail(error);
   std::vector<ImageProblem> problems = ValidateImage(image.data());
   if (!problems.empty()) return FailWith(DescribeImageProblems(problems, options.imageIn, image.data()));
-  std::string templatePath;
-  if (!LocateTemplateViewer(options.templatePath, templatePath, error) ||
-      !WriteViewer(templatePath, image, options.output, error))
+  FixedString<kTitleCapacity> title = IssueTitle(BlocksOf(image.data()));
+  if (!WriteIssueFile(RequestOf(options), image, std::vector<uint8_t>(title.Chars, title.Chars + title.Length),
+                      options.output, error))
     return Fail(error);
   return 0;
 }
@@ -160,9 +173,23 @@ int Dump(const Options& options) {
 int Extract(const Options& options) {
   std::vector<uint8_t> image;
   std::string error;
-  if (!ReadViewerImage(options.extract, image, error)) return Fail(error);
-  if (image[kBlockCountOffset] == 0) return Fail(options.extract + ": the viewer carries no issue yet");
+  if (IsPageName(options.extract)) {
+    if (!ReadPageImage(options.extract, image, error)) return Fail(error);
+  } else {
+    if (!ReadViewerImage(options.extract, image, error)) return Fail(error);
+    if (image[kBlockCountOffset] == 0) return Fail(options.extract + ": the viewer carries no issue yet");
+  }
   if (!WriteOutputFile(options.output, image, 0644, error)) return Fail(error);
+  return 0;
+}
+
+int NewIssue(const Options& options) {
+  std::string source, error;
+  if (!WriteStarter(options.newIssue, source, error)) return Fail(error);
+  std::printf("vellum-build: a new issue in %s: %s and its articles.\n"
+              "See it as you write:  vellum-build --watch %s\n"
+              "Its web page:         vellum-build %s -o page.html\n",
+              options.newIssue.c_str(), source.c_str(), source.c_str(), source.c_str());
   return 0;
 }
 
@@ -171,9 +198,16 @@ int RunCommand(int argc, char** argv) {
   int parsed = ParseArguments(argc, argv, options);
   if (parsed != 0) return parsed < 0 ? 0 : parsed;
 
-  int modes = !options.source.empty() + !options.imageIn.empty() + !options.dump.empty() + !options.extract.empty();
-  if (modes == 0) return UsageError("give one of SOURCE, --image, --dump or --extract");
-  if (modes > 1) return UsageError("give only one of SOURCE, --image, --dump and --extract");
+  int modes = !options.source.empty() + !options.imageIn.empty() + !options.dump.empty() + !options.extract.empty() +
+              !options.newIssue.empty();
+  if (modes == 0) return UsageError("give one of SOURCE, --new, --image, --dump or --extract");
+  if (modes > 1) return UsageError("give only one of SOURCE, --new, --image, --dump and --extract");
+  if (options.watch && options.source.empty()) return UsageError("--watch needs SOURCE");
+  if (options.strict && options.source.empty()) return UsageError("--strict goes with SOURCE");
+  if (!options.newIssue.empty()) {
+    if (!options.output.empty() || !options.imageOut.empty()) return UsageError("--new writes into its folder");
+    return NewIssue(options);
+  }
   if (!options.dump.empty()) {
     if (!options.output.empty() || !options.imageOut.empty()) return UsageError("--dump writes to standard output");
     return Dump(options);
@@ -183,11 +217,16 @@ int RunCommand(int argc, char** argv) {
     return Extract(options);
   }
   if (!options.imageIn.empty()) {
-    if (options.output.empty()) return UsageError("--image needs -o VIEWER");
+    if (options.output.empty()) return UsageError("--image needs -o VIEWER or -o PAGE.html");
     return BuildFromImage(options);
   }
-  if (options.output.empty() && options.imageOut.empty()) return UsageError("SOURCE needs -o VIEWER or --image-out IMAGE");
-  if (!options.depfile.empty() && options.output.empty()) return UsageError("--depfile goes with -o VIEWER");
+  if (options.watch) {
+    if (!options.depfile.empty()) return UsageError("--depfile is for builds that run once");
+    return WatchIssue(RequestOf(options));
+  }
+  if (options.output.empty() && options.imageOut.empty())
+    return UsageError("SOURCE needs -o VIEWER, -o PAGE.html or --image-out IMAGE");
+  if (!options.depfile.empty() && options.output.empty()) return UsageError("--depfile goes with -o");
   return BuildFromSource(options);
 }
 

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "tools/issue-builder/file_io.h"
+#include "tools/issue-builder/made_from_record.h"
 #include "viewer/core/issue_data.h"
 
 namespace builder {
@@ -26,13 +27,7 @@ std::array<uint8_t, kSlotMarkerSize> SlotMarker() {
 
 std::vector<size_t> FindSlotMarkers(const std::vector<uint8_t>& file) {
   std::array<uint8_t, kSlotMarkerSize> marker = SlotMarker();
-  std::vector<size_t> found;
-  auto at = file.begin();
-  while ((at = std::search(at, file.end(), marker.begin(), marker.end())) != file.end()) {
-    found.push_back(static_cast<size_t>(at - file.begin()));
-    ++at;
-  }
-  return found;
+  return FindMarkers(file, marker.data(), marker.size());
 }
 
 bool LocateSlotImage(const std::vector<uint8_t>& file, const std::string& name, size_t& imageOffset,
@@ -72,6 +67,7 @@ bool WriteViewer(const std::string& templatePath, const std::vector<uint8_t>& im
       !LocateSlotImage(file, templatePath, imageOffset, error))
     return false;
   std::copy(image.begin(), image.end(), file.begin() + static_cast<long>(imageOffset));
+  RecordMadeFrom(file, templatePath, outputPath);
   return WriteOutputFile(outputPath, file, mode, error);
 }
 

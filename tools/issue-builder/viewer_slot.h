@@ -31,7 +31,8 @@ bool LocateSlotImage(const std::vector<uint8_t>& file, const std::string& name, 
                      std::string& error);
 
 // Copies `templatePath` to `outputPath` with `image` in its slot, keeping the
-// template's permission bits. Nothing is written on error.
+// template's permission bits, and records the folder it was made from when
+// that is another (made_from_record.h). Nothing is written on error.
 bool WriteViewer(const std::string& templatePath, const std::vector<uint8_t>& image,
                  const std::string& outputPath, std::string& error);
 

@@ -20,6 +20,9 @@ constexpr uint8_t kSectionSign = 0x15;
 constexpr uint8_t kUpArrow = 0x18;
 constexpr uint8_t kDownArrow = 0x19;
 
+constexpr uint8_t kStandingOnColour = 0x4E;  // yellow on red
+constexpr uint8_t kStandingOnMono = 0x70;
+
 const char* const kInfoWithMenu = " <I>nfo, <M>enu ";
 const char* const kInfoOnly = "         <I>nfo ";
 
@@ -74,6 +77,18 @@ void ShowStatusMessage(const ShortString& text) {
   Viewer->StatusMessageKeys = Keyboard->KeysRead;
 }
 
+void ShowStandingMessage(const ShortString& text) {
+  Viewer->StandingMessage = Convert<80>(Left(text, pc::kTextColumns));
+  ShowPosition();
+}
+
+void ClearStandingMessage() {
+  if (Viewer->StandingMessage.Length == 0) return;
+  Clear(Viewer->StandingMessage);
+  WriteCentred(1, pc::kTextColumns, Viewer->ScreenRows, Viewer->StatusAttr, StatusBarText());
+  ShowPosition();
+}
+
 void ShowPosition() {
   bool keepMessage = false;
   if (Viewer->StatusMessageShown) {
@@ -82,6 +97,12 @@ void ShowPosition() {
       Viewer->StatusMessageShown = false;
       WriteCentred(1, pc::kTextColumns, Viewer->ScreenRows, Viewer->StatusAttr, StatusBarText());
     }
+  }
+  if (!keepMessage && Viewer->StandingMessage.Length > 0) {
+    ShortString row = Convert<255>(Viewer->StandingMessage);
+    AppendRepeated(row, ' ', pc::kTextColumns - row.Length);
+    PutText(1, Viewer->ScreenRows, IsColourScreen() ? kStandingOnColour : kStandingOnMono, row);
+    keepMessage = true;  // the figures stay hidden behind it
   }
   uint32_t lines = Viewer->LineCount;
   uint32_t last = Viewer->TopOffset + Viewer->ScreenRows - 2u;

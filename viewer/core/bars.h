@@ -20,3 +20,9 @@ void ShowStatusMessage(const ShortString& text);
 
 // The 80 characters of the status bar for the output options.
 ShortString StatusBarText();
+
+// `text` on the bottom row in place of the status bar, kept there through
+// every key and redraw until ClearStandingMessage: what must stay in view
+// while it holds, such as a watched issue's failed rebuild.
+void ShowStandingMessage(const ShortString& text);
+void ClearStandingMessage();

@@ -7,7 +7,6 @@
 #include "pc/text/text_geometry.h"
 #include "viewer/core/colours.h"
 #include "viewer/core/issue_data.h"
-#include "viewer/core/video_setup.h"
 #include "viewer/core/viewer_issue.h"
 #include "viewer/core/viewer_state.h"
 #include "viewer/support/keyboard.h"
@@ -171,12 +170,16 @@ bool OpenHelpWindow() {
   return true;
 }
 
+bool IsHelpKey(uint8_t key, bool extended) {
+  if (extended) return key == ScanF1;
+  return key == '?' || key == 'H' || key == 'h';
+}
+
 void ShowHelp() {
   if (!OpenHelpWindow()) return;
   for (;;) {
     uint8_t k = WaitKey();
     const bool extended = Keyboard->KeyWasExtended;
-    if (!extended && k == KeyCtrlC) QuitAtOnce();
     // A click closes it like a key; the wheel does not.
     if (extended && k == ScanMouse && (!Keyboard->MouseEventRead || Keyboard->Mouse.kind != pc::MouseKind::Press))
       continue;
@@ -231,7 +234,12 @@ void WriteUsage(std::FILE* out) {
       "shell, for example \"|lp -d QUEUE -o raw\" for a CUPS queue. Without it: the\n"
       "first of /dev/usb/lp0..3 and /dev/lp0..3 that opens, else lp -o raw when\n"
       "LPDEST or PRINTER names a queue, else no printer. The bytes go out raw,\n"
-      "PCL or ESC/P as chosen when printing.\n",
+      "PCL or ESC/P as chosen when printing.\n"
+      "\n"
+      "A linked program (X) is looked for beside the viewer, then in libexec/vellum\n"
+      "beside the viewer's folder (/usr/libexec/vellum for /usr/bin/vellum), then\n"
+      "on the PATH; a viewer vellum-build wrote elsewhere also looks where the\n"
+      "viewer it was made from does.\n",
       out);
 }
 

@@ -20,9 +20,13 @@ struct HelpKey {
 extern const HelpKey HelpKeys[];
 extern const int HelpKeyCount;
 
-// Opens the window, waits for a key and closes it again: the page is as it
-// was. Ctrl-C there quits at once; the wheel does not close it.
+// Opens the window, waits for a key and closes it again: the page (or the
+// menu, or the list of programs) is as it was. The wheel does not close it.
 void ShowHelp();
+
+// F1, "?", "H" or "h": the keys that open the help wherever the viewer
+// waits for a command (the page, the section menu, the list of programs).
+bool IsHelpKey(uint8_t key, bool extended);
 
 // The window, left open; false when no window can open.
 bool OpenHelpWindow();

@@ -187,3 +187,38 @@ uint8_t LinkPrefixLength(const ShortString& text) {
   // No closing bracket: the whole text is marker (a byte cannot say 256).
   return static_cast<uint8_t>(text.Length < 255 ? text.Length + 1 : 255);
 }
+
+LinkParts SplitLink(const ShortString& text) {
+  constexpr uint8_t kBlank = ' ';
+  LinkParts parts;
+  const int length = text.Length;
+  auto at = [&](int position) -> uint8_t { return position >= 1 && position <= length ? text[position - 1] : 0; };
+  int p = 3;
+  for (int option = 0; option < 2; ++option) {
+    while (at(p) == kBlank) ++p;
+    if (at(p) == '-') {
+      ++p;
+      uint8_t letter = at(p) & ~0x20;
+      if (letter == 'P') parts.NoPause = true;
+      if (letter == 'S') parts.NoSwap = true;
+      ++p;
+    }
+  }
+  while (p <= length && at(p) != ':') ++p;
+  ++p;
+  int q = p + 1;
+  while (q <= length && at(q) != ']') ++q;  // no "]": the program text runs to the end
+  ShortString program = Mid(text, p, q - p);
+  for (int i = 0; i < program.Length; ++i)
+    if (program[i] == kBlank) {
+      int from = i + 2;
+      while (from <= program.Length && program[from - 1] == kBlank) ++from;
+      parts.Arguments = Mid(program, from, program.Length - from + 1);
+      program = Left(program, i);
+      break;
+    }
+  for (int i = 0; i < program.Length; ++i)
+    if (program[i] >= 'a' && program[i] <= 'z') program[i] = static_cast<uint8_t>(program[i] - 'a' + 'A');
+  parts.Program = program;
+  return parts;
+}

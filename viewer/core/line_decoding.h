@@ -72,6 +72,18 @@ ShortString GetLineText(const IssueBlocks& issue, int n, bool keepCodes, bool& i
 // when no "]" closes it; 0 for a text that is not a link.
 uint8_t LinkPrefixLength(const ShortString& text);
 
+// The parts of a program link line's text (codes kept): up to two options
+// after "[X" (-P no pause, -S no swap, either case), then after the first
+// ":" the program name, upper-cased, up to the first blank, and after the
+// blanks that follow it the arguments, up to the "]" (or the end).
+struct LinkParts {
+  ShortString Program;
+  ShortString Arguments;
+  bool NoPause = false;
+  bool NoSwap = false;
+};
+LinkParts SplitLink(const ShortString& text);
+
 // What a full walk of one stored line found; the builder's checks use it so
 // that they read lines exactly as the viewer does.
 struct LineScan {

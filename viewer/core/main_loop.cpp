@@ -11,6 +11,7 @@
 #include "viewer/core/colours.h"
 #include "viewer/core/help_window.h"
 #include "viewer/core/info_window.h"
+#include "viewer/core/issue_feed.h"
 #include "viewer/core/page_display.h"
 #include "viewer/core/scrolling.h"
 #include "viewer/core/section_menu.h"
@@ -86,9 +87,6 @@ void MouseKey() {
 // Ctrl-L: the terminal (or window) is sent everything again.
 void RedrawKey() { pc::repaint_display(); }
 
-// Ctrl-Z: the shell's job control; the screen comes back as it was.
-void SuspendKey() { pc::stop_for_shell(); }
-
 struct KeyAction {
   uint8_t Code;
   void (*Action)();
@@ -110,11 +108,11 @@ const KeyAction kExtendedKeys[] = {
 const KeyAction kOrdinaryKeys[] = {
     {' ', LineDown}, {kKeyTab, EightRight}, {'F', FindKey},     {'R', RepeatKey}, {'I', ShowInfo},
     {'M', MenuKey},  {'P', PrintKey},       {'T', SaveKey},     {'X', ChooseProgram}, {KeyEsc, EscKey},
-    // The keys of less and vi, the help, and the control keys of terminal
-    // programs, on keys the rows above leave free.
+    // The keys of less and vi, the help, and Ctrl-L of terminal programs,
+    // on keys the rows above leave free. (Ctrl-C and Ctrl-Z never come
+    // here: they act as the terminal's signals in every state, pc/exit_chain.h.)
     {'/', FindKey},  {'N', RepeatKey},      {'J', LineDown},    {'K', LineUp},    {'B', PageUp},
-    {'?', ShowHelp}, {'H', ShowHelp},       {KeyCtrlL, RedrawKey}, {KeyCtrlZ, SuspendKey},
-    {KeyCtrlC, QuitAtOnce},
+    {'?', ShowHelp}, {'H', ShowHelp},       {KeyCtrlL, RedrawKey},
 };
 
 void Dispatch(uint8_t key, bool extended) {
@@ -141,7 +139,6 @@ void QuitPrompt() {
   ShowQuitPrompt();
   for (;;) {
     uint8_t key = UpperCase(WaitKey());
-    if (key == KeyCtrlC && !Keyboard->KeyWasExtended) QuitAtOnce();
     if (key == KeyEnter || key == 'Y') {
       RestoreDosScreen();
       pc::terminate(0);
@@ -173,6 +170,8 @@ bool HandleKey(uint8_t key, bool extended) {
 void StartUp() {
   Viewer->StartupAttr = pc::crt::text_attr();
   SetupVideo();
+  // Ctrl-C, in any state, and SIGINT: the DOS screen back, status 130.
+  pc::set_interrupt_handler(QuitAtOnce);
   pc::want_mouse(true);  // the wheel and clicks, where the settings allow them
   Finder->LocalSearch = false;
   ApplyColourArgument();
@@ -206,7 +205,16 @@ void StartUp() {
 
 void MainLoop() {
   for (;;) {
+    // A new build of a watched issue, come while the reader was here or in
+    // a window, a prompt or the menu.
+    if (Keyboard->NoticeWaiting) {
+      Keyboard->NoticeWaiting = false;
+      TakeIssueFeed();
+    }
+    Keyboard->NoticeEndsWait = true;
     uint8_t key = WaitKey();
+    Keyboard->NoticeEndsWait = false;
+    if (Keyboard->KeyWasExtended && key == ScanNotice) continue;
     if (!HandleKey(key, Keyboard->KeyWasExtended)) break;
   }
 }

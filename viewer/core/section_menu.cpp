@@ -5,6 +5,7 @@
 #include "pc/text/text_geometry.h"
 #include "viewer/core/bars.h"
 #include "viewer/core/colours.h"
+#include "viewer/core/help_window.h"
 #include "viewer/core/page_display.h"
 #include "viewer/core/video_setup.h"
 #include "viewer/core/viewer_issue.h"
@@ -288,8 +289,11 @@ void SectionMenu() {
   for (;;) {
     uint8_t key = WaitKey();
     bool extended = Keyboard->KeyWasExtended;
+    if (IsHelpKey(key, extended)) {
+      ShowHelp();
+      continue;
+    }
     if (key >= 'a' && key <= 'z') key = static_cast<uint8_t>(key - 'a' + 'A');
-    if (IsOrdinary(key, extended, KeyCtrlC)) QuitAtOnce();
     DrawTitle(layout, Viewer->MenuSelection, look.MenuColour);
     if (extended && key == ScanMouse) MouseAsKey(layout, entries, key, extended);
     Viewer->MenuSelection = MenuKeyTarget(layout, entries, Viewer->MenuSelection, key, extended);

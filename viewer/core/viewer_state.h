@@ -26,6 +26,9 @@ struct ViewerState {
   // it was shown.
   bool StatusMessageShown;
   uint32_t StatusMessageKeys;
+  // A message that stands on the bottom row through every key until it is
+  // taken away (bars.h); empty when there is none.
+  FixedString<80> StandingMessage;
 
   // Attributes of the colour scheme, and the others the viewer writes in.
   uint8_t NormalAttr;

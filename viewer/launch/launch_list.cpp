@@ -2,7 +2,7 @@
 
 #include "viewer/core/bars.h"
 #include "viewer/core/page_display.h"
-#include "viewer/core/video_setup.h"
+#include "viewer/core/help_window.h"
 #include "viewer/core/viewer_issue.h"
 #include "viewer/core/viewer_state.h"
 #include "viewer/launch/run_linked_program.h"
@@ -98,7 +98,10 @@ bool PickLink(uint16_t& chosen) {
   for (;;) {
     uint8_t key = WaitKey();
     const bool extended = Keyboard->KeyWasExtended;
-    if (!extended && key == KeyCtrlC) QuitAtOnce();
+    if (IsHelpKey(key, extended)) {
+      ShowHelp();
+      continue;
+    }
     switch (extended && key == ScanMouse ? MouseMove(selection) : MoveFor(key, extended)) {
       case Move::Backward:
         MoveSelection(selection, false);

@@ -9,13 +9,13 @@
 #include "pc/dos/dos_time.h"
 #include "pc/dos/memory_block.h"
 #include "pc/dos/program_search.h"
+#include "viewer/core/line_decoding.h"
 #include "viewer/support/keyboard.h"
 
 ProgramExecState* ProgramExec = nullptr;
 
 namespace {
 
-constexpr uint8_t kBlank = ' ';
 constexpr int kMaxDigitLooks = 32;  // deletions that do not take cannot keep the search going
 
 // Host calls take NUL-terminated names.
@@ -47,7 +47,8 @@ ShortString WithSuffix(const ShortString& name, const char* suffix) {
   return s;
 }
 
-// The program search over the PATH, read again for every search.
+// The program search (pc::dos::fsearch) with the PATH read again for every
+// search.
 ShortString SearchPath(const ShortString& name) {
   return FromHost(pc::dos::fsearch(CName(name).Chars, pc::dos::get_env("PATH")));
 }
@@ -59,8 +60,8 @@ bool HasDirectoryPart(const ShortString& name) {
 
 // The name as the run takes it: unchanged when it says where an existing
 // file is, else the expanded path that the search (the viewer's own
-// directory, then the PATH; never the current directory) found; empty when
-// none did.
+// directory, its private folder, those of the viewer it was made from, then
+// the PATH; never the current directory) found; empty when none did.
 ShortString LocateProgram(const ShortString& name) {
   pc::dos::SearchRec found;
   if (HasDirectoryPart(name) && pc::dos::find_first(CName(name).Chars, pc::dos::kAttrAnyFile, found) == 0 &&
@@ -129,36 +130,11 @@ void RemoveOrphanedSwapFiles() {
 }
 
 void ParseLink(ShortString& text, ArgumentText& argumentText) {
-  ProgramExec->NoPause = false;
-  ProgramExec->NoSwap = false;
-  Clear(argumentText);
-  const int length = text.Length;
-  auto at = [&](int position) -> uint8_t { return position >= 1 && position <= length ? text[position - 1] : 0; };
-  int p = 3;
-  for (int option = 0; option < 2; ++option) {
-    while (at(p) == kBlank) ++p;
-    if (at(p) == '-') {
-      ++p;
-      uint8_t letter = at(p) & ~0x20;
-      if (letter == 'P') ProgramExec->NoPause = true;
-      if (letter == 'S') ProgramExec->NoSwap = true;
-      ++p;
-    }
-  }
-  while (p <= length && at(p) != ':') ++p;
-  ++p;
-  int q = p + 1;
-  while (q <= length && at(q) != ']') ++q;  // no "]": the program text runs to the end
-  ShortString program = Mid(text, p, q - p);
-  for (int i = 0; i < program.Length; ++i)
-    if (program[i] == kBlank) {
-      int from = i + 2;
-      while (from <= program.Length && program[from - 1] == kBlank) ++from;
-      argumentText = Convert<kMaxArgumentText>(Mid(program, from, program.Length - from + 1));
-      program = Left(program, i);
-      break;
-    }
-  text = ToUpperText(program);
+  LinkParts parts = SplitLink(text);
+  ProgramExec->NoPause = parts.NoPause;
+  ProgramExec->NoSwap = parts.NoSwap;
+  argumentText = Convert<kMaxArgumentText>(parts.Arguments);
+  text = parts.Program;
 }
 
 bool IsFixedDisk() { return pc::dos::media_descriptor(pc::dos::current_drive()) == pc::dos::kFixedDiskMedia; }

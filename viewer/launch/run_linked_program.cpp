@@ -2,6 +2,7 @@
 
 #include "pc/bios/video_bios.h"
 #include "pc/crt/crt.h"
+#include "pc/exit_chain.h"
 #include "pc/text/text_geometry.h"
 #include "viewer/core/bars.h"
 #include "viewer/core/video_setup.h"
@@ -47,7 +48,7 @@ void ShowFailure(uint16_t result, const ShortString& name) {
     AppendText(line, "Press any key.");
     PutCentred(1, pc::kTextColumns, kFirstMessageRow, kYellow, kBlack, line);
   }
-  WaitKey();
+  WaitTypedKey();
 }
 
 // The row of the return prompt: the BIOS rows-minus-one byte, or the row
@@ -82,7 +83,11 @@ void RunLinkedProgram(ShortString& linkText) {
   AppendString(executing, linkText);
   pc::crt::write(executing.Chars, executing.Length);
   pc::crt::write("\r\n");
+  // The viewer's memory goes out while the program runs: an interrupt that
+  // finds it out ends the viewer without touching it.
+  pc::set_interrupt_handler(nullptr);
   ExecProgram(linkText, Convert<255>(argumentText), ProgramExec->NoSwap);
+  pc::set_interrupt_handler(QuitAtOnce);
   if (ProgramExec->ExecResult != kExecRan) {
     ShowFailure(ProgramExec->ExecResult, linkText);
   } else {
@@ -90,7 +95,7 @@ void RunLinkedProgram(ShortString& linkText) {
     if (!ProgramExec->NoPause) {
       WriteCentred(1, pc::kTextColumns, ReturnPromptRow(), kYellowOnBlack,
                    Str("Press any key to return to text viewer"));
-      WaitKey();
+      WaitTypedKey();
     }
     SetupVideo();
     DrawBars();

@@ -2,13 +2,16 @@
 
 #include <fcntl.h>
 #include <limits.h>
+#include <locale.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <cwchar>
 
 #include "pc/dos/memory_block.h"
 #include "pc/exit_chain.h"
@@ -67,11 +70,47 @@ bool StartsWith(const ShortString& s, const char* prefix) {
   return true;
 }
 
-bool Exists(const char* path) {
+// A file (or device, or pipe) that a save would write over: a folder is no
+// such thing, and the save says at once that it cannot create it.
+bool ExistsToOverwrite(const char* path) {
+  struct stat st;
+  if (stat(path, &st) != 0 || S_ISDIR(st.st_mode)) return false;
   int fd = open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) return false;
   close(fd);
   return true;
+}
+
+// The name as typed, in the PC's characters, spelt for the file system in
+// the locale's encoding (UTF-8 in a UTF-8 locale: "café.txt" on disk as it
+// was typed). A character the locale cannot spell keeps its PC byte. False
+// when the spelling does not fit `capacity`.
+bool HostFileName(const ShortString& name, char* out, size_t capacity) {
+  locale_t locale = newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(0));
+  locale_t before = locale ? uselocale(locale) : static_cast<locale_t>(0);
+  size_t used = 0;
+  bool fits = true;
+  for (int i = 0; i < name.Length && fits; ++i) {
+    uint8_t c = name[i];
+    char spelt[MB_LEN_MAX];
+    size_t length = 1;
+    spelt[0] = static_cast<char>(c);
+    if (c < 0x20 || c > 0x7E) {
+      std::mbstate_t state{};
+      size_t n = locale ? std::wcrtomb(spelt, static_cast<wchar_t>(pc::cp437_to_unicode(c)), &state)
+                        : static_cast<size_t>(-1);
+      if (n != static_cast<size_t>(-1)) length = n;
+      else spelt[0] = static_cast<char>(c);
+    }
+    if (used + length >= capacity) fits = false;
+    else for (size_t k = 0; k < length; ++k) out[used++] = spelt[k];
+  }
+  out[used] = 0;
+  if (locale) {
+    uselocale(before);
+    freelocale(locale);
+  }
+  return fits;
 }
 
 bool OpenInPlace(const char* path, OutputFile& f) {
@@ -138,6 +177,7 @@ void Flush(OutputFile& f) {
       pc::check_signals();
     } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
       pc::check_signals();
+      pc::present_if_due();  // the reader sees what is being sent while it waits
       if (pc::now_ms() - progress >= StallLimitMs) {
         f.Error = ETIMEDOUT;
         f.Failed = true;
@@ -251,6 +291,27 @@ void Abandon(OutputFile& f) {
   if (f.Kind == OutputKind::NewFile || f.Kind == OutputKind::Replacement) unlink(f.Path);
 }
 
+// A save being written when the viewer ends (Ctrl-C, a signal) is
+// abandoned as Esc would abandon it: no half-made file is left.
+OutputFile* Unfinished = nullptr;
+
+void AbandonUnfinished() {
+  if (Unfinished) Abandon(*Unfinished);
+  Unfinished = nullptr;
+}
+
+struct UnfinishedWhileWriting {
+  explicit UnfinishedWhileWriting(OutputFile& f) {
+    Unfinished = &f;
+    pc::add_exit_proc(AbandonUnfinished);
+  }
+  ~UnfinishedWhileWriting() { Done(); }
+  void Done() {
+    Unfinished = nullptr;
+    pc::remove_exit_proc(AbandonUnfinished);
+  }
+};
+
 // A write error: a new file keeps what was written; a replacement is
 // dropped, so the old file stays.
 void GiveUp(OutputFile& f) {
@@ -325,39 +386,50 @@ void SaveToFile() {
     DrawBars();
     return;
   }
-  char path[OutputNameCapacity + 1];
-  ToCString(Saving->OutputFileName, path, sizeof path);
-  if (Exists(path) && !ConfirmOverwrite()) return;
+  if (Keyboard->LineCut) {  // what was typed is not all there: no file under a shortened name
+    ShowErrorAndWaitEsc(Str("File name longer than 255 characters"));
+    DrawBars();
+    return;
+  }
+  char path[PATH_MAX];
+  bool spelt = HostFileName(Convert<255>(Saving->OutputFileName), path, sizeof path);
+  if (spelt && ExistsToOverwrite(path) && !ConfirmOverwrite()) return;
 
   OutputFile f;
   f.Form = CurrentSavedForm();
-  if (!CreateOutput(path, f)) {
+  if (!spelt || !CreateOutput(path, f)) {
     ShortString message = Str("Cannot create ");
     AppendString(message, Saving->OutputFileName);
     ShowErrorAndWaitEsc(message);
     DrawBars();
     return;
   }
+  // The name as typed: Linux tells upper and lower case apart.
   ShortString sending = Str(" . . . sending text to ");
-  AppendString(sending, ToUpperText(Convert<255>(Saving->OutputFileName)));
+  AppendString(sending, Saving->OutputFileName);
   Append(sending, ' ');
   PutText(1, Viewer->ScreenRows, Viewer->PromptAttr, sending);
 
+  UnfinishedWhileWriting unfinished(f);
   uint32_t lines;
   switch (WriteSavedText(f, Convert<255>(Viewer->MarginString), Finder->RangeFirst, Finder->RangeLast, true, lines)) {
     case WriteEnd::Cancelled:
       Abandon(f);
+      unfinished.Done();
       DrawBars();
       RedrawPage();
       return;
     case WriteEnd::Failed:
-      ShowWriteError();
       GiveUp(f);
+      unfinished.Done();
+      ShowWriteError();
       return;
     case WriteEnd::Done:
       break;
   }
-  if (!Finish(f)) {
+  bool finished = Finish(f);
+  unfinished.Done();
+  if (!finished) {
     ShowWriteError();
     return;
   }
@@ -367,8 +439,8 @@ void SaveToFile() {
   int start = 0;
   for (int i = 0; i < typed.Length; ++i)
     if (typed[i] == '/' || typed[i] == '\\' || typed[i] == ':') start = i + 1;
-  char shown[OutputNameCapacity + 1];
-  ToCString(Mid(typed, start + 1, typed.Length - start), shown, sizeof shown);
+  char shown[PATH_MAX];
+  HostFileName(Mid(typed, start + 1, typed.Length - start), shown, sizeof shown);
   pc::offer_file(path, shown);
   DrawBars();
   ShowSaved(lines, f.Form);

@@ -184,6 +184,13 @@ void Search(bool repeat) {
   } else if (!AskForSearch()) {
     return;
   }
+  if (Finder->RangeFirst != 0 && Finder->Binding != IssueBinding()) {
+    // The issue was replaced (a watch's new build): the range, of the lines
+    // as they are now.
+    if (Finder->LocalSearch) SetSectionRange();
+    else Finder->RangeFirst = 0;
+  }
+  Finder->Binding = IssueBinding();
   if (Finder->RangeFirst == 0) {  // no range chosen yet: the whole issue
     Finder->RangeFirst = 1;
     Finder->RangeLast = Viewer->LineCount;

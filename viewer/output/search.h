@@ -20,6 +20,7 @@ struct SearchState {
   uint16_t RangeFirst;           // the current range, shared with the output scope
   uint16_t RangeLast;
   uint16_t ResumeLine;           // the line after the last hit; 0 before any hit
+  uint32_t Binding;              // the issue the range was set for (IssueBinding)
 };
 
 extern SearchState* Finder;

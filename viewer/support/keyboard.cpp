@@ -22,7 +22,10 @@ void WriteBlanks(int count) {
   for (int i = 0; i < count; ++i) pc::crt::write_char(Blank);
 }
 
-void WriteString(const ShortString& s) { pc::crt::write(s.Chars, s.Length); }
+// Fields show every character as its glyph, control codes too.
+void WriteString(const ShortString& s) {
+  for (int i = 0; i < s.Length; ++i) pc::crt::write_glyph(s[i]);
+}
 
 // One edit in progress.
 struct LineEdit {
@@ -49,7 +52,10 @@ void DeleteAtPosition(LineEdit& e) {
 void TypeCharacter(LineEdit& e, uint8_t key) {
   uint8_t column = ConsoleColumn(), row = ConsoleRow();
   if (Keyboard->InsertMode) {
-    if (e.Text.Length >= e.TypingLimit) return;
+    if (e.Text.Length >= e.TypingLimit) {
+      Keyboard->LineCut = true;
+      return;
+    }
     InsertChar(e.Text, key, e.Position);
     ShowAt(e.StartColumn, row, e.Text);
     if (e.Position == e.Width) {
@@ -64,7 +70,7 @@ void TypeCharacter(LineEdit& e, uint8_t key) {
     e.Text[e.Position - 1] = key;
   else
     Append(e.Text, key);
-  pc::crt::write_char(key);
+  pc::crt::write_glyph(key);
   if (e.Position == e.Width)
     ConsoleTo(column, row);  // stays on the last cell
   else
@@ -130,6 +136,16 @@ void ExtendedKey(LineEdit& e, uint8_t scan) {
 
 }  // namespace
 
+void WaitTypedKey() {
+  while (WaitKey() == ScanMouse && Keyboard->KeyWasExtended) {
+  }
+}
+
+uint8_t FieldChar(uint8_t key, bool extended) {
+  if (extended) return key == ScanGlyph ? Keyboard->Glyph : 0;
+  return InAcceptedChars(key) ? key : 0;
+}
+
 bool EndsLineEdit(uint8_t key, bool extended) {
   if (extended) return key == ScanUp || key == ScanDown;
   return key == KeyEnter || key == KeyEsc;
@@ -141,7 +157,11 @@ void KeyboardStartUp() {
   Keyboard->KeyWasExtended = false;
   Keyboard->InsertMode = true;
   Keyboard->MouseEventRead = false;
+  Keyboard->Glyph = 0;
+  Keyboard->LineCut = false;
   Keyboard->AfterFirstScreen = nullptr;
+  Keyboard->NoticeWaiting = false;
+  Keyboard->NoticeEndsWait = false;
   Keyboard->MonoScreen = VideoMode() == 7;
   // All three queries, none skipped, as the console's own detection does.
   bool stateQuery = VideoStateQueryAnswers();
@@ -150,17 +170,19 @@ void KeyboardStartUp() {
   pc::crt::set_check_snow(!(stateQuery || cpuAccessQuery || egaInfoQuery));
 }
 
-uint8_t WaitKey() {
-  if (void (*chore)() = Keyboard->AfterFirstScreen) {
-    Keyboard->AfterFirstScreen = nullptr;
-    pc::present();  // the reader sees the screen first
-    chore();
-  }
+namespace {
+
+uint8_t ReadKey() {
   do {
     pc::crt::dos_idle();
   } while (!pc::crt::key_pressed());
   Keyboard->KeysRead++;
   uint8_t ch = pc::crt::read_key();
+  if (ch != 0 && pc::crt::last_key_scan() == 0 && (ch < 0x20 || ch > 0x7E)) {
+    Keyboard->KeyWasExtended = true;
+    Keyboard->Glyph = ch;
+    return ScanGlyph;
+  }
   if (ch != 0) {
     Keyboard->KeyWasExtended = false;
     return ch;
@@ -169,6 +191,23 @@ uint8_t WaitKey() {
   ch = pc::crt::read_key();
   if (ch == ScanMouse) Keyboard->MouseEventRead = pc::pop_mouse_event(Keyboard->Mouse);
   return ch;
+}
+
+}  // namespace
+
+uint8_t WaitKey() {
+  if (void (*chore)() = Keyboard->AfterFirstScreen) {
+    Keyboard->AfterFirstScreen = nullptr;
+    pc::present();  // the reader sees the screen first
+    chore();
+  }
+  for (;;) {
+    uint8_t ch = ReadKey();
+    if (!Keyboard->KeyWasExtended || ch != ScanNotice) return ch;
+    Keyboard->KeysRead--;  // no key of the reader's
+    Keyboard->NoticeWaiting = true;
+    if (Keyboard->NoticeEndsWait) return ch;
+  }
 }
 
 void ShowAt(uint8_t column, uint8_t row, const ShortString& s) {
@@ -207,10 +246,12 @@ ShortString EditLine(uint8_t column, uint8_t row, uint16_t width, const ShortStr
   bool firstKey = true;
   uint8_t key;
   bool extended;
+  Keyboard->LineCut = false;
   do {
     key = WaitKey();
     extended = Keyboard->KeyWasExtended;
-    const bool textKey = !extended && InAcceptedChars(key);
+    const uint8_t ch = FieldChar(key, extended);
+    const bool textKey = ch != 0;
     if (firstKey && textKey) {
       Clear(e.Text);
       e.Position = 1;
@@ -221,7 +262,7 @@ ShortString EditLine(uint8_t column, uint8_t row, uint16_t width, const ShortStr
     firstKey = false;
     if (textKey) {
       // End in an empty field of width 0 leaves P at 0: nothing to type over.
-      if (e.Position >= 1 && e.Position <= e.TypingLimit) TypeCharacter(e, key);
+      if (e.Position >= 1 && e.Position <= e.TypingLimit) TypeCharacter(e, ch);
     } else if (!extended) {
       OrdinaryKey(e, key);
     } else {

@@ -22,14 +22,18 @@ void Show(ScrollingEdit& e) {
   pc::crt::gotoxy(e.Column, e.Row);
   for (int i = 0; i < e.Width; ++i) {
     int at = e.Start + i;
-    pc::crt::write_char(at < e.Text.Length ? e.Text[at] : Blank);
+    pc::crt::write_glyph(at < e.Text.Length ? e.Text[at] : Blank);
   }
   pc::crt::gotoxy(e.Column + (e.Position - e.Start), e.Row);
 }
 
 void Type(ScrollingEdit& e, uint8_t ch) {
   if (Keyboard->InsertMode || e.Position >= e.Text.Length) {
-    if (e.Text.Length >= ShortString::Cap()) return;
+    if (e.Text.Length >= ShortString::Cap()) {
+      Keyboard->LineCut = true;  // the name would lose its end: said when it is used
+      pc::crt::write_char(0x07);
+      return;
+    }
     InsertChar(e.Text, ch, e.Position + 1);
   } else {
     e.Text[e.Position] = ch;
@@ -97,17 +101,19 @@ ShortString EditScrollingLine(uint8_t column, uint8_t row, uint8_t width, const 
   bool firstKey = true;
   uint8_t key;
   bool extended;
+  Keyboard->LineCut = false;
   do {
     key = WaitKey();
     extended = Keyboard->KeyWasExtended;
-    const bool textKey = !extended && InAcceptedChars(key);
+    const uint8_t ch = FieldChar(key, extended);
+    const bool textKey = ch != 0;
     if (firstKey && textKey) {
       Clear(e.Text);
       e.Position = e.Start = 0;
     }
     firstKey = false;
     if (textKey)
-      Type(e, key);
+      Type(e, ch);
     else if (!extended)
       OrdinaryKey(e, key);
     else

@@ -244,6 +244,7 @@ constexpr uint64_t kPollingLimitMs = 10 * 60 * 1000;
 
 bool HeadlessHost::wait_input(int timeout_ms) {
   if (deliver_due()) return true;
+  if (signal_pending()) return false;  // a key of job control came: for the caller's check
   if (timeout_ms == 0) {
     if (script_.empty() && now_ >= script_time_ + kPollingLimitMs) {
       std::fprintf(stderr, "%s: still polling for a key ten virtual minutes after the key script was used up\n",
@@ -274,8 +275,11 @@ bool HeadlessHost::wait_input(int timeout_ms) {
   return deliver_due();
 }
 
+// A key that falls due meanwhile arrives, as a terminal's would while the
+// program works: Ctrl-C in a long paced pass is seen at its next slice.
 void HeadlessHost::sleep_ms(int ms) {
   if (ms > 0) now_ += static_cast<uint64_t>(ms);
+  deliver_due();
   report_to_parent();
 }
 

@@ -92,13 +92,29 @@ void KeyDecoder::feed(const uint8_t* bytes, int length) {
   for (int i = 0; i < length; ++i) feed(bytes[i]);
 }
 
+// A control sequence longer than any key or report (a mouse report with a
+// run of digits) is swallowed whole, up to its final byte, so that its tail
+// does not come out as keys; any other runaway bytes are dropped.
 void KeyDecoder::feed(uint8_t byte) {
-  if (pending_length_ == static_cast<int>(sizeof pending_)) drop(pending_length_);  // runaway sequence
+  if (swallowing_) {
+    if (byte >= 0x20 && byte <= 0x3F) return;  // parameter and intermediate bytes
+    swallowing_ = false;
+    if (is_final_byte(byte)) return;
+  }
+  if (pending_length_ == static_cast<int>(sizeof pending_)) {
+    swallowing_ = pending_[0] == kEsc && pending_[1] == '[';
+    drop(pending_length_);
+    if (swallowing_) {
+      feed(byte);
+      return;
+    }
+  }
   pending_[pending_length_++] = byte;
   decode_pending();
 }
 
 void KeyDecoder::timeout() {
+  swallowing_ = false;  // its end never came: what follows is keys again
   if (pending_length_ == 0) return;
   if (pending_[0] != kEsc) {  // an unfinished UTF-8 character
     drop(pending_length_);

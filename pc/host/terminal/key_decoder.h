@@ -24,8 +24,9 @@ class KeyDecoder {
   // not the start of a longer sequence (Esc alone, or Alt plus a key).
   void timeout();
 
-  // True while bytes wait for the rest of a sequence.
-  bool pending() const { return pending_length_ > 0; }
+  // True while bytes wait for the rest of a sequence (or the rest of one
+  // too long to keep is being swallowed).
+  bool pending() const { return pending_length_ > 0 || swallowing_; }
 
   // Takes the next decoded key. For the mouse marker key (kMouseEventScan)
   // `mouse`, when given, gets its event, placed on the terminal's cells
@@ -66,6 +67,7 @@ class KeyDecoder {
 
   uint8_t pending_[32] = {};
   int pending_length_ = 0;
+  bool swallowing_ = false;  // inside a control sequence too long to keep
 
   struct Decoded {
     PcKey key;

@@ -5,6 +5,7 @@
 #include "pc/keyboard/keyboard.h"
 #include "pc/mouse/mouse.h"
 #include "pc/monotonic_clock.h"
+#include "pc/outside_notice.h"
 
 namespace pc {
 namespace {
@@ -35,6 +36,10 @@ void KeyReader::reset(KeyFlavour flavour) {
 
 int KeyReader::deliver() {
   int moved = 0;
+  if (outside_notice_waiting() && push_key(PcKey{0, kNoticeScan})) {
+    outside_notice_delivered();
+    ++moved;
+  }
   for (;;) {
     if (!have_held_key_) {
       if (!decoder_.next_key(held_key_, &held_mouse_)) return moved;

@@ -27,7 +27,7 @@ const KeySequence kKeySequences[] = {
     {"\x0c", "C-l", ALL}, {"\x0e", "C-n", ALL}, {"\x0f", "C-o", ALL}, {"\x10", "C-p", ALL},
     {"\x11", "C-q", ALL}, {"\x12", "C-r", ALL}, {"\x13", "C-s", ALL}, {"\x14", "C-t", ALL},
     {"\x15", "C-u", ALL}, {"\x16", "C-v", ALL}, {"\x17", "C-w", ALL}, {"\x18", "C-x", ALL},
-    {"\x19", "C-y", ALL}, {"\x1a", "C-z", ALL},
+    {"\x19", "C-y", ALL}, {"\x1a", "C-z", ALL}, {"\x1c", "C-\\", ALL},
     {CSI "Z", "S-Tab", ALL},
     {SS3 "M", "Enter", ALL},  // keypad Enter in application mode
 

@@ -190,6 +190,7 @@ bool TerminalHost::pump(int timeout_ms, bool until_key) {
     check_signals();
     take_events();
     if (keys_.deliver() > 0 && keeping_child_screen_) end_kept_child_screen();
+    if (signal_pending()) continue;  // a key of job control: acted on before the next read
     if (until_key && key_in_buffer()) return true;
     int wait = -1;
     if (timeout_ms >= 0) {
@@ -284,12 +285,14 @@ void TerminalHost::leave_for_stop() {
   io_.restore_modes();
 }
 
+// Only the modes and the fixed sequence here: the screen is painted anew by
+// the next wait (take_events), outside the handler, whatever the writer
+// was doing when the stop came.
 void TerminalHost::enter_after_stop() {
   g_continued = 1;
   if (!active_ || suspended_) return;
   io_.enter_raw();
   io_.write_now(setup_.enter, std::strlen(setup_.enter));
-  writer_.forget();
 }
 
 void TerminalHost::shutdown(const Picture& last) {

@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "pc/outside_notice.h"
+
 namespace pc {
 
 TerminalIo::~TerminalIo() { close_tty(); }
@@ -140,10 +142,13 @@ void TerminalIo::write_now(const char* bytes, size_t length) {
 
 int TerminalIo::read_bytes(uint8_t* buffer, int capacity, int timeout_ms) {
   if (fd_ < 0) return -1;
-  struct pollfd p = {fd_, POLLIN, 0};
-  int r = poll(&p, 1, timeout_ms < 0 ? -1 : timeout_ms);
+  // The outside notice ends the wait as a key does (pc/outside_notice.h).
+  struct pollfd polled[2] = {{fd_, POLLIN, 0}, {outside_notice_fd(), POLLIN, 0}};
+  int r = poll(polled, polled[1].fd >= 0 ? 2 : 1, timeout_ms < 0 ? -1 : timeout_ms);
   if (r < 0) return errno == EINTR ? 0 : -1;
-  if (r == 0) return 0;
+  if (polled[1].fd >= 0 && polled[1].revents != 0) note_outside_notice();
+  struct pollfd& p = polled[0];
+  if (p.revents == 0) return 0;
   if (p.revents & POLLIN) {
     ssize_t n = ::read(fd_, buffer, static_cast<size_t>(capacity));
     if (n > 0) return static_cast<int>(n);

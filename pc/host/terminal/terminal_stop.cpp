@@ -1,7 +1,10 @@
 #include "pc/host/terminal/terminal_stop.h"
 
+#include <signal.h>
+
 #include <cerrno>
-#include <csignal>
+
+#include "pc/monotonic_clock.h"
 
 namespace pc {
 namespace {
@@ -20,6 +23,12 @@ void install_stop_handler() {
   sigaction(SIGTSTP, &sa, nullptr);
 }
 
+// The terminal goes back first; then the whole job stops, as it would on
+// the terminal's own suspend key: a parent in the same process group (make,
+// sh -c) stops with this program, so the shell gets the terminal back.
+// Stopping only this process would leave such a parent waiting for it; and
+// stopping the parent before the terminal is given back would let the shell
+// take the terminal while this program still writes to it.
 void on_stop(int) {
   int saved_errno = errno;
   if (StopListener* l = current()) l->leave_for_stop();
@@ -28,14 +37,20 @@ void on_stop(int) {
   sigemptyset(&set);
   sigaddset(&set, SIGTSTP);
   sigprocmask(SIG_UNBLOCK, &set, nullptr);
-  raise(SIGTSTP);
-  // Continued.
+  clock_stops();
+  kill(0, SIGTSTP);
+  // Continued (SIGCONT, from the shell's fg or bg).
+  clock_goes_on();
   install_stop_handler();
   if (StopListener* l = current()) l->enter_after_stop();
   errno = saved_errno;
 }
 
 }  // namespace
+
+void give_terminal_back_now() {
+  if (StopListener* l = current()) l->leave_for_stop();
+}
 
 void hold_terminal_for_stops(StopListener* listener) {
   if (current() == listener) return;
@@ -50,7 +65,7 @@ void let_go_for_stops(StopListener* listener) {
     g_held[0] = g_held[1];
     g_held[1] = nullptr;
   }
-  if (!current()) signal(SIGTSTP, SIG_DFL);
+  // With no one left the handler stays: a stop still stops the whole job.
 }
 
 }  // namespace pc

@@ -20,7 +20,12 @@ class StopListener {
 // first. At most two hold at once, the later over the earlier.
 void hold_terminal_for_stops(StopListener* listener);
 // `listener` answers no more; the one it held over answers again. With no
-// one left, a stop is the default one.
+// one left, a stop still stops the whole job.
 void let_go_for_stops(StopListener* listener);
+
+// The host that holds the terminal gives it back now, with only what is
+// safe inside a signal handler (the saved modes, fixed escape sequences
+// written straight out): for an end at once, on a second or a fatal signal.
+void give_terminal_back_now();
 
 }  // namespace pc

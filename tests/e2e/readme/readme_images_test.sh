@@ -14,7 +14,7 @@ out=$work
 # The width and height in a PNG's header.
 size() { od -An -tu1 -j16 -N8 "$1" | awk '{ printf "%dx%d", $3 * 256 + $4, $7 * 256 + $8 }'; }
 
-for name in menu page launch; do
+for name in menu page launch authoring-terminal; do
   [ "$(size "$out/$name.png")" = 640x400 ] || { echo "FAIL: $name.png is $(size "$out/$name.png"), not 640x400" >&2; exit 1; }
 done
 for name in plasma frontpic; do

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# The window host is a module loaded at the first window: the viewer in a
-# terminal never maps SDL2, and every program exports all the module takes
+# The window host is a module loaded at the first window, the PNG writer
+# one loaded at the first picture: the viewer in a terminal maps neither
+# SDL2 nor libpng, and every program exports all the window module takes
 # from it, so that the module loads wherever a window opens.
 #   window_module_test.sh BIN_DIR MODULE
 set -u
@@ -30,4 +31,5 @@ done
 sleep 0.5
 [ -r "/proc/$pid/maps" ] || fail "no viewer running"
 if grep -q 'libSDL2' "/proc/$pid/maps"; then fail "the viewer mapped SDL2 without a window"; fi
+if grep -q -e 'libpng' -e 'libz\.' "/proc/$pid/maps"; then fail "the viewer mapped libpng or zlib without a picture"; fi
 echo ok

@@ -29,16 +29,6 @@ ISSUE
     fail "vellum-build could not make the small viewer"
 }
 
-# Waits until the whole screen is `expected` again.
-wait_screen() {
-  local expected=$1 what=$2
-  for _ in $(seq 1 100); do
-    [ "$(screen)" = "$expected" ] && return 0
-    sleep 0.05
-  done
-  fail "$what: the screen is not as it was"
-}
-
 # Whether the program in the pane has xterm's SGR mouse reporting on (tmux knows).
 mouse_reporting() { tmux_ display -p -t "$session" '#{mouse_sgr_flag}'; }
 

@@ -10,6 +10,8 @@
 #include "examples/common/mode13h.h"
 #include "examples/discfill/discfill.h"
 #include "pc/crt/crt.h"
+#include "pc/exit_chain.h"
+#include "pc/host/headless/headless_host.h"
 #include "pc/host_link.h"
 #include "pc/text/text_snapshot.h"
 #include "pc/vga/vga_state.h"
@@ -221,6 +223,36 @@ TEST(Discfill, AtMaxThePassesTakeNoTime) {
   discfill::draw_random_discs(200, discfill::disc_by_rows);
   discfill::draw_random_discs(200, discfill::disc_by_columns);
   EXPECT_EQ(pc::now_ms(), start);
+}
+
+}  // namespace
+
+namespace {
+
+// A paced pass is no time without the keys of job control: Ctrl-C five
+// seconds into the first pass of a count that takes most of an hour at
+// `lower` ends the program there with 130; Ctrl-Z stops it for the shell
+// and the pass goes on.
+TEST(DiscfillDeathTest, CtrlCEndsAPacedPassAtOnce) {
+  EXPECT_EXIT(
+      {
+        pc::Settings s = settings_with("3 2 7 6 7 Enter +5000 C-c");
+        s.speed = pc::Speed::Lower;
+        pc::MachineGuard guard(s);
+        pc::add_exit_proc([] { std::fprintf(stderr, "ended at %llu ms\n", static_cast<unsigned long long>(pc::now_ms())); });
+        discfill::run();
+        std::exit(7);
+      },
+      ::testing::ExitedWithCode(130), "ended at 50[0-9][0-9] ms");
+}
+
+TEST(Discfill, CtrlZInAPacedPassStopsForTheShellAndGoesOn) {
+  pc::Settings s = settings_with("2 0 Enter +5000 C-z");
+  s.speed = pc::Speed::Lower;
+  pc::MachineGuard guard(s);
+  EXPECT_EQ(discfill::run(), 0);
+  EXPECT_EQ(pc::headless_host()->stops(), 1);
+  EXPECT_EQ(pc::machine().video.mode, 3);
 }
 
 }  // namespace

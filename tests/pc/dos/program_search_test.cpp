@@ -2,6 +2,9 @@
 
 #include <sys/stat.h>
 
+#include <filesystem>
+#include <vector>
+
 #include "pc/dos/program_search.h"
 #include "tests/support/machine_guard.h"
 #include "tests/support/temp_dir.h"
@@ -47,6 +50,52 @@ TEST(ProgramSearch, OwnDirectoryFirst) {
   // Standing in the own directory changes nothing.
   InDirectory in(dir);
   EXPECT_EQ(fsearch("CHILD_PROBE", elsewhere.path()), probe);
+}
+
+// An installed tree anywhere: the viewer in <root>/usr/bin finds the
+// example programs in <root>/usr/libexec/vellum before the PATH; a viewer
+// written into another folder finds those of the viewer it was made from.
+TEST(ProgramSearch, CompanionFoldersComeBeforeThePathInTheirOrder) {
+  TempDir root;
+  pc::MachineGuard guard;
+  const std::string folders[] = {"usr/bin", "usr/libexec/vellum", "made/bin", "made/libexec/vellum", "path"};
+  enum { kOwn, kPrivate, kMadeFrom, kMadeFromPrivate, kPath, kNone };
+  for (const std::string& f : folders) std::filesystem::create_directories(root / f);
+  struct Case {
+    std::vector<int> holding;  // the folders that hold a program named DEMO
+    int found;
+  };
+  const Case cases[] = {
+      {{kOwn, kPrivate, kMadeFrom, kPath}, kOwn},
+      {{kPrivate, kMadeFrom, kPath}, kPrivate},
+      {{kMadeFrom, kMadeFromPrivate, kPath}, kMadeFrom},
+      {{kMadeFromPrivate, kPath}, kMadeFromPrivate},
+      {{kPath}, kPath},
+      {{}, kNone},
+  };
+  const std::string own = root / "usr/bin", made = root / "made/bin", path = root / "path";
+  for (const Case& c : cases) {
+    for (const std::string& f : folders) std::filesystem::remove(root / (f + "/demo"));
+    for (int f : c.holding) root.write(folders[f] + "/demo", "#!/bin/sh\n", true);
+    std::string expected = c.found == kNone ? "" : root / (folders[c.found] + "/demo");
+    EXPECT_EQ(find_program_file("DEMO", own, made, path), expected) << "found in " << c.found;
+  }
+  // The private folders are named as paths, with no "..", once each; a
+  // folder that does not exist and a relative one are left out.
+  EXPECT_EQ(companion_folders(own, made),
+            (std::vector<std::string>{own, root / "usr/libexec/vellum", made, root / "made/libexec/vellum"}));
+  EXPECT_EQ(companion_folders(own, own), (std::vector<std::string>{own, root / "usr/libexec/vellum"}));
+  EXPECT_EQ(companion_folders(path, "made/bin"), (std::vector<std::string>{path}));
+  EXPECT_EQ(companion_folders(root / "nowhere", ""), (std::vector<std::string>{}));
+}
+
+// A module is found among the companions of the test program itself: the
+// build tree keeps them in libexec/vellum beside bin/.
+TEST(ProgramSearch, ModulesOfTheBuildTree) {
+  std::string module = find_module("vellum-png.so");
+  ASSERT_FALSE(module.empty());
+  EXPECT_EQ(module, std::filesystem::path(own_directory()).parent_path().string() + "/libexec/vellum/vellum-png.so");
+  EXPECT_EQ(find_module("no-such-module.so"), "");
 }
 
 TEST(ProgramSearch, ExpandFoldsDotsAndDriveNames) {

@@ -4,6 +4,8 @@
 // the viewer.
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include <cinttypes>
 #include <csignal>
 #include <cstdio>
@@ -19,6 +21,8 @@
 #include "tests/support/fd_helpers.h"
 #include "tests/support/temp_dir.h"
 #include "tools/issue-builder/file_io.h"
+#include "tools/issue-builder/issue_source.h"
+#include "tools/issue-builder/page_slot.h"
 #include "tools/issue-builder/viewer_slot.h"
 #include "viewer/core/issue_data.h"
 
@@ -207,6 +211,36 @@ TEST_F(VellumBuild, MakesAViewerThatCarriesTheIssue) {
   ASSERT_EQ(dumped.status, 0) << dumped.err;
   EXPECT_NE(dumped.out.find(".title CLI test\n"), std::string::npos);
   EXPECT_NE(dumped.out.find("\nint main(void) { return 0; }\n"), std::string::npos) << dumped.out;
+}
+
+// A viewer written into another folder than its template's records the
+// template's folder, so that it finds the programs that came with that
+// one; a viewer made from such a viewer keeps the first one's.
+TEST_F(VellumBuild, AViewerWrittenElsewhereRecordsWhereItWasMadeFrom) {
+  Write("a.issue", kSource);
+  Write("code.c", "x\n");
+  ASSERT_EQ(::mkdir(Path("installed").c_str(), 0755), 0);
+  ASSERT_EQ(::mkdir(Path("away").c_str(), 0755), 0);
+  ASSERT_EQ(::mkdir(Path("further").c_str(), 0755), 0);
+  std::string probe = Template("installed/vellum");
+  char real[PATH_MAX];
+  ASSERT_NE(::realpath(Path("installed").c_str(), real), nullptr);
+  const std::string installed = real;
+  struct Case {
+    std::string templ, output, recorded;
+  };
+  const Case cases[] = {
+      {probe, Path("away/viewer"), installed},
+      {probe, Path("installed/beside"), ""},
+      {Path("away/viewer"), Path("further/viewer"), installed},
+      {Path("away/viewer"), Path("installed/back"), ""},
+  };
+  for (const Case& c : cases) {
+    RunResult built = Tool({Path("a.issue"), "-o", c.output, "--template", c.templ});
+    ASSERT_EQ(built.status, 0) << built.err;
+    EXPECT_EQ(Run({c.output, "--made-from"}).out, c.recorded + "\n") << c.output;
+    EXPECT_EQ(Run({c.output}).out.substr(0, 10), "present=1 ") << c.output;
+  }
 }
 
 TEST_F(VellumBuild, FindsTheTemplateInTheEnvironmentOrBesideItself) {
@@ -442,6 +476,10 @@ TEST_F(VellumBuild, ExplainsAWrongCommandLine) {
       {"--dump"},
       {"--bogus"},
       {"a.issue", "--image", "b.img", "-o", "x"},
+      {"--watch"},
+      {"--new"},
+      {"--new", "d", "-o", "x"},
+      {"--strict", "--image", "a.img", "-o", "x"},
   };
   for (const std::vector<std::string>& args : wrong) {
     RunResult r = Tool(args);
@@ -449,6 +487,174 @@ TEST_F(VellumBuild, ExplainsAWrongCommandLine) {
     EXPECT_NE(r.err.find("usage: vellum-build"), std::string::npos);
   }
   EXPECT_EQ(Tool({"--help"}).status, 0);
+}
+
+// A page to build on: the issue slot and a title in an otherwise plain page.
+const char* const kPageTemplate =
+    "<html><head><title>Template</title></head><body>\n"
+    "<script type=\"application/octet-stream\" id=\"vellum-issue\" data-programs=\"plasma glide1\"></script>\n"
+    "<script>var page = 1;</script></body></html>\n";
+
+// What reads badly is said on standard error in the form of the errors,
+// with the issue built all the same; --strict refuses it as errors and
+// leaves the output as it was.
+TEST_F(VellumBuild, WarnsAndBuildsUnlessStrict) {
+  Write("a.issue", ".title T\n.margin 8\n" + std::string(75, 'w') + "\n[X:NOSUCH]Press X\n");
+  Write("page.html", kPageTemplate);
+  std::string probe = Template();
+  std::vector<std::string> args = {Path("a.issue"), "--template", probe, "--page-template", Path("page.html")};
+  args.insert(args.end(), {"-o", Path("viewer")});
+  RunResult warned = Tool(args);
+  EXPECT_EQ(warned.status, 0) << warned.err;
+  EXPECT_TRUE(Exists(Path("viewer")));
+  EXPECT_EQ(warned.err.find(Path("a.issue") + ":3: warning: the line is 83 columns wide"), 0u) << warned.err;
+  EXPECT_NE(warned.err.find("\n" + Path("a.issue") + ":4: warning: the link runs NOSUCH, which the web page does not carry"),
+            std::string::npos) << warned.err;
+
+  Write("old", "previous contents");
+  args.back() = Path("old");
+  args.push_back("--strict");
+  RunResult strict = Tool(args);
+  EXPECT_EQ(strict.status, 1);
+  EXPECT_EQ(strict.err.find(Path("a.issue") + ":3: the line is 83 columns wide"), 0u) << strict.err;
+  EXPECT_NE(strict.err.find(Path("a.issue") + ":4: the link runs NOSUCH"), std::string::npos) << strict.err;
+  EXPECT_EQ(ReadAll(Path("old")), "previous contents");
+}
+
+// A link is looked for where the viewer written will look: its own folder,
+// then, written away from its template, the template's folder and the
+// private folder beside that, then PATH.
+TEST_F(VellumBuild, LooksForALinkWhereTheViewerWill) {
+  for (const char* folder : {"bin", "libexec", "libexec/vellum", "out", "out/sub"})
+    ASSERT_EQ(::mkdir(Path(folder).c_str(), 0755), 0);
+  Write("libexec/vellum/plasma", "", 0755);
+  Write("page.html", "<script type=\"application/octet-stream\" id=\"vellum-issue\" data-programs=\"\"></script>");
+  std::string probe = Template("bin/vellum");
+  Write("a.issue", ".title T\n[X:PLASMA]Press X\n[X:GLIDE9]Press X\n");
+  RunResult r = Tool({Path("a.issue"), "-o", Path("out/sub/viewer"), "--template", probe, "--page-template", Path("page.html")});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, Path("a.issue") + ":3: warning: the link runs GLIDE9, which the web page does not carry and which is "
+                   "not found where the viewer looks (" + Path("out/sub") + ", " + Path("bin") + ", " +
+                   Path("libexec/vellum") + ") or on PATH; the reader will see \"GLIDE9 not found\"\n");
+}
+
+// --new writes an issue that builds with no warning, as a viewer's image
+// and as a page, and refuses a folder with anything in it.
+TEST_F(VellumBuild, StartsANewIssue) {
+  Write("page.html", kPageTemplate);
+  RunResult made = Tool({"--new", Path("zine")});
+  ASSERT_EQ(made.status, 0) << made.err;
+  EXPECT_NE(made.out.find("vellum-build --watch " + Path("zine/zine.issue")), std::string::npos) << made.out;
+  std::string source = ReadAll(Path("zine/zine.issue"));
+  EXPECT_NE(source.find(".title zine\n"), std::string::npos) << source;
+  for (const char* wanted : {".include welcome.txt", ".menu-header", ".info"})
+    EXPECT_NE(source.find(wanted), std::string::npos) << wanted;
+  std::string articles = ReadAll(Path("zine/welcome.txt")) + ReadAll(Path("zine/writing.txt")) + ReadAll(Path("zine/programs.txt"));
+  for (const char* wanted : {"\\1", "\\2", "\\3", ".include-listing hello.c", "\n-C-", "\n[X:PLASMA]", "\n─────"})
+    EXPECT_NE(articles.find(wanted), std::string::npos) << wanted;
+
+  for (const std::string& output : {std::string("--image-out"), std::string("-o")}) {
+    RunResult built = Tool({Path("zine/zine.issue"), "--strict", "--page-template", Path("page.html"), output,
+                            Path(output == "-o" ? "zine.html" : "zine.img")});
+    EXPECT_EQ(built.status, 0) << built.err;
+    EXPECT_EQ(built.err, "");
+  }
+  builder::IssueSource issue;
+  builder::Diagnostics diagnostics;
+  ASSERT_TRUE(builder::ReadIssueSource(Path("zine/zine.issue"), issue, diagnostics));
+  EXPECT_GE(issue.sections.size(), 3u);
+
+  RunResult again = Tool({"--new", Path("zine")});
+  EXPECT_EQ(again.status, 1);
+  EXPECT_EQ(again.err, "vellum-build: " + Path("zine") + " is not empty; give --new a new or empty folder, so that nothing in it is overwritten\n");
+  EXPECT_EQ(ReadAll(Path("zine/zine.issue")), source);
+
+  ASSERT_EQ(::mkdir(Path("empty").c_str(), 0755), 0);
+  EXPECT_EQ(Tool({"--new", Path("empty/")}).status, 0);
+  EXPECT_TRUE(Exists(Path("empty/empty.issue")));
+  EXPECT_EQ(Tool({"--new", Path("page.html")}).status, 1);
+  EXPECT_EQ(Tool({"--new", Path("no/such/place")}).status, 1);
+}
+
+// The page of an issue is the page built on with the image in its slot and
+// the issue's title as its own; the same from the source and from the image.
+TEST_F(VellumBuild, WritesThePageOfAnIssue) {
+  Write("a.issue", ".title Rock & <Roll>\n.section One\nHello\n");
+  Write("page.html", kPageTemplate);
+  RunResult fromSource = Tool({Path("a.issue"), "-o", Path("a.html"), "--image-out", Path("a.img"), "--page-template",
+                               Path("page.html")});
+  ASSERT_EQ(fromSource.status, 0) << fromSource.err;
+  std::string page = ReadAll(Path("a.html"));
+  std::vector<uint8_t> image = Bytes(Path("a.img"));
+  std::string base64 = builder::EncodeBase64(image.data(), image.size());
+  std::string expected = kPageTemplate;
+  expected.replace(expected.find("Template"), 8, "Rock &amp; &lt;Roll&gt;");
+  expected.insert(expected.find("</script>"), base64);
+  EXPECT_TRUE(page == expected) << page.substr(0, 300);
+
+  RunResult fromImage = Tool({"--image", Path("a.img"), "-o", Path("b.HTM")}, {"VELLUM_PAGE_TEMPLATE=" + Path("a.html")});
+  ASSERT_EQ(fromImage.status, 0) << fromImage.err;
+  EXPECT_TRUE(ReadAll(Path("b.HTM")) == page) << "a page serves as the page to build on";
+  ASSERT_EQ(Tool({"--extract", Path("b.HTM"), "-o", Path("back.img")}).status, 0);
+  EXPECT_TRUE(Bytes(Path("back.img")) == image);
+
+  Write("plain.html", "<html></html>");
+  Write("twice.html", std::string(kPageTemplate) + kPageTemplate);
+  for (const char* name : {"plain.html", "twice.html"}) {
+    RunResult refused = Tool({"--image", Path("a.img"), "-o", Path("c.html"), "--page-template", Path(name)});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_NE(refused.err.find(Path(name) + ": "), std::string::npos) << refused.err;
+    EXPECT_FALSE(Exists(Path("c.html")));
+  }
+}
+
+// With no page named, the one installed beside the programs comes first,
+// then the build tree's; with neither, one line says where it looked.
+TEST_F(VellumBuild, FindsThePageInstalledOrBuilt) {
+  Write("a.issue", ".title T\nHello\n");
+  ASSERT_EQ(::mkdir(Path("bin").c_str(), 0755), 0);
+  std::vector<uint8_t> tool = Bytes(VELLUM_BUILD);
+  std::string error;
+  ASSERT_TRUE(builder::WriteOutputFile(Path("bin/vellum-build"), tool, 0755, error)) << error;
+  std::vector<std::string> args = {Path("bin/vellum-build"), Path("a.issue"), "-o", Path("a.html")};
+
+  RunResult none = Run(args);
+  EXPECT_EQ(none.status, 1);
+  EXPECT_EQ(none.err, "vellum-build: no page to build on: there is no " + Path("share/vellum/vellum.html") +
+                          " (installed with the programs) nor " + Path("web/vellum.html") +
+                          " (built by make web); run `make web` in the source tree, or name a page with "
+                          "--page-template FILE or VELLUM_PAGE_TEMPLATE=FILE\n");
+  EXPECT_FALSE(Exists(Path("a.html")));
+
+  ASSERT_EQ(::mkdir(Path("web").c_str(), 0755), 0);
+  Write("web/vellum.html", std::string("<!-- built -->") + kPageTemplate);
+  ASSERT_EQ(Run(args).status, 0);
+  EXPECT_EQ(ReadAll(Path("a.html")).rfind("<!-- built -->", 0), 0u);
+  ASSERT_EQ(::mkdir(Path("share").c_str(), 0755), 0);
+  ASSERT_EQ(::mkdir(Path("share/vellum").c_str(), 0755), 0);
+  Write("share/vellum/vellum.html", std::string("<!-- installed -->") + kPageTemplate);
+  ASSERT_EQ(Run(args).status, 0);
+  EXPECT_EQ(ReadAll(Path("a.html")).rfind("<!-- installed -->", 0), 0u);
+}
+
+TEST(Base64, EncodesAndDecodesAsTheStandardDoes) {
+  struct Case {
+    const char* bytes;
+    const char* text;
+  } cases[] = {{"", ""}, {"f", "Zg=="}, {"fo", "Zm8="}, {"foo", "Zm9v"}, {"foob", "Zm9vYg=="}, {"\xff\xfe?", "//4/"}};
+  for (const Case& c : cases) {
+    std::string bytes = c.bytes;
+    EXPECT_EQ(builder::EncodeBase64(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()), c.text);
+    std::vector<uint8_t> back;
+    std::string text = c.text;
+    ASSERT_TRUE(builder::DecodeBase64(text, 0, text.size(), back)) << c.text;
+    EXPECT_EQ(std::string(back.begin(), back.end()), bytes);
+  }
+  std::vector<uint8_t> ignored;
+  for (const char* bad : {"Zg=", "Z!==", "Zg==Zg=="}) {
+    std::string text = bad;
+    EXPECT_FALSE(builder::DecodeBase64(text, 0, text.size(), ignored)) << bad;
+  }
 }
 
 }  // namespace

@@ -2,11 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <vector>
+
+#include "pc/exit_chain.h"
+
 #include "pc/bios/video_bios.h"
 #include "pc/crt/crt.h"
 #include "pc/host_link.h"
 #include "pc/keyboard/key_names.h"
 #include "tests/support/machine_guard.h"
+#include "tests/viewer/output/output_fixture.h"
 #include "tests/viewer/core/viewer_fixture.h"
 #include "viewer/core/info_window.h"
 #include "viewer/core/page_display.h"
@@ -66,8 +72,8 @@ TEST(MainLoop, AnyKeyKeepsThePositionConsistent) {
   ViewerMachine viewer(t.Source());
   viewer.Keys("Esc");
   StartUp();
-  // Ours open a dialogue too (/, ?, H) or end the program (Ctrl-C).
-  const std::string dialogueKeys = std::string("FRPTXIMQfrptximq\x1b") + "/?Hh\x03";
+  // Ours open a dialogue too (/, ?, H).
+  const std::string dialogueKeys = std::string("FRPTXIMQfrptximq\x1b") + "/?Hh";
   for (int start : {0, 50, 100}) {
     for (int extended = 0; extended <= 1; ++extended) {
       for (int code = 0; code < 256; ++code) {
@@ -170,7 +176,7 @@ TEST(MainLoop, OurKeysActAsTheKeysTheyStandInFor) {
   }
 }
 
-TEST(MainLoop, CtrlLAsksForARepaintAndCtrlZStopsForTheShell) {
+TEST(MainLoop, CtrlLAsksForARepaint) {
   ViewerMachine viewer(IssueText().Numbered(100).Source());
   StartUp();
   Press("Down");
@@ -178,33 +184,101 @@ TEST(MainLoop, CtrlLAsksForARepaintAndCtrlZStopsForTheShell) {
   const uint32_t repaints = pc::current_picture().repaints;
   EXPECT_TRUE(Press("C-l"));
   EXPECT_EQ(pc::current_picture().repaints, repaints + 1);
-  EXPECT_EQ(pc::headless_host()->stops(), 0);
-  EXPECT_TRUE(Press("C-z"));
-  EXPECT_EQ(pc::headless_host()->stops(), 1);
-  EXPECT_EQ(pc::current_picture().repaints, repaints + 1);
-  EXPECT_EQ(pc::text_snapshot(), screen) << "neither changes the page";
+  EXPECT_EQ(pc::text_snapshot(), screen) << "the page does not change";
   EXPECT_EQ(Viewer->TopOffset, 1);
 }
 
-TEST(MainLoopDeathTest, CtrlCQuitsAtOnceWithStatus130) {
-  // From the page, and from the quit prompt, whose other keys are ignored.
+// The viewer's states, each reached from its start by keys and left by
+// more keys that end at the page with Q.
+struct ViewerState {
+  const char* Name;
+  std::string Reach, Leave;
+};
+
+std::string Typed(const std::string& text) {
+  std::string script;
+  for (char c : text) script += std::string(1, c) + " ";
+  return script;
+}
+
+std::vector<ViewerState> EveryState(const output_test::TempDir& dir) {
+  const std::string there = Typed(dir.File("there.txt")), nowhere = Typed(dir.File("no/such/folder.txt"));
+  return {
+      {"the section menu", "", "Enter q"},
+      {"a page", "Esc", "Down q"},
+      {"the find prompt", "Esc F 7", "Enter G q"},
+      {"the global or local question", "Esc F 7 Enter", "G q"},
+      {"a failed search's message", "Esc F z z z Enter G +500", "+3000 q"},  // shown for 1.5 s
+      {"the save's scope question", "Esc T", "Esc q"},
+      {"the file name prompt", "Esc T W " + there, "Esc q"},
+      {"the overwrite question", "Esc T W " + there + "Enter", "N q"},
+      {"the cannot-create message", "Esc T W " + nowhere + "Enter", "Esc q"},
+      {"the printer family question", "Esc P", "Esc q"},
+      {"the print scope question", "Esc P E", "Esc q"},
+      {"the page length prompt", "Esc P E W", "Esc q"},
+      {"the pause question", "Esc P E W Enter", "N N +100 q"},  // the q after the printing
+      {"the info window", "Esc I", "x q"},
+      {"the help window", "Esc F1", "x q"},
+      {"the help over the menu", "F1", "x Esc q"},
+  };
+}
+
+// Runs the viewer from its start through `script` to its Q; the screen then.
+std::string RunThrough(const std::string& script, int& stops) {
+  ViewerMachine viewer(SectionedIssue(3, 40).Source(), output_test::WithPrinter("/dev/null"));
+  viewer.Keys(script);
+  StartUp();
+  MainLoop();
+  EXPECT_EQ(pc::headless_host()->keys_left(), 0u) << script;
+  stops = pc::headless_host()->stops();
+  return pc::text_snapshot();
+}
+
+// Ctrl-Z in every state stops the viewer for the shell and is no key of
+// that state: the same keys after it end exactly as they would without it.
+TEST(JobControl, CtrlZStopsInEveryStateAndChangesNothing) {
+  output_test::TempDir dir;
+  std::ofstream(dir.File("there.txt")) << "there";
+  for (const ViewerState& s : EveryState(dir)) {
+    int plainStops = 0, stops = 0;
+    const std::string plain = RunThrough(s.Reach + " " + s.Leave, plainStops);
+    const std::string stopped = RunThrough(s.Reach + " C-z " + s.Leave, stops);
+    EXPECT_EQ(plainStops, 0) << s.Name;
+    EXPECT_EQ(stops, 1) << s.Name;
+    EXPECT_EQ(stopped, plain) << s.Name;
+  }
+}
+
+// Ctrl-C in every state ends the viewer at once with status 130, the DOS
+// screen given back (cleared) first.
+TEST(JobControlDeathTest, CtrlCQuitsInEveryStateWithStatus130) {
+  output_test::TempDir dir;
+  std::ofstream(dir.File("there.txt")) << "there";
+  for (const ViewerState& s : EveryState(dir)) {
+    EXPECT_EXIT(
+        {
+          ViewerMachine viewer(SectionedIssue(3, 40).Source(), output_test::WithPrinter("/dev/null"));
+          viewer.Keys(s.Reach + " C-c");
+          StartUp();
+          MainLoop();
+          std::exit(7);
+        },
+        ::testing::ExitedWithCode(130), "")
+        << s.Name;
+  }
   EXPECT_EXIT(
       {
-        ViewerMachine viewer(IssueText().Numbered(30).Source());
+        ViewerMachine viewer(SectionedIssue(3, 40).Source());
+        viewer.Keys("Esc Down C-c");
+        pc::add_exit_proc([] {
+          const std::string screen = pc::text_snapshot();
+          std::fputs(screen.find("Text of section") == std::string::npos ? "cleared\n" : "page left\n", stderr);
+        });
         StartUp();
-        Press("C-c");
+        MainLoop();
         std::exit(7);
       },
-      ::testing::ExitedWithCode(130), "");
-  EXPECT_EXIT(
-      {
-        ViewerMachine viewer(IssueText().Numbered(30).Source());
-        StartUp();
-        viewer.Keys("x C-c");
-        QuitPrompt();
-        std::exit(7);
-      },
-      ::testing::ExitedWithCode(130), "");
+      ::testing::ExitedWithCode(130), "cleared");
 }
 
 TEST(MainLoop, TheWheelScrollsThreeLinesAndAClickLeavesThePage) {

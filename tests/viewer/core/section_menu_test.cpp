@@ -6,6 +6,7 @@
 #include "viewer/core/main_loop.h"
 #include "viewer/core/viewer_issue.h"
 #include "pc/keyboard/key_names.h"
+#include "viewer/support/window_stack.h"
 
 namespace {
 
@@ -213,6 +214,21 @@ TEST(SectionMenu, CtrlCQuitsAtOnceWithStatus130) {
         std::exit(7);
       },
       ::testing::ExitedWithCode(130), "");
+}
+
+// F1, ? and H open the help over the menu, the first screen a reader sees;
+// any key closes it, and the bar is where it was.
+TEST(SectionMenu, TheHelpKeysOpenTheHelpOverIt) {
+  for (const char* key : {"F1", "?", "H", "h"}) {
+    ViewerMachine viewer(MenuIssue(6).Source());
+    core_test::TextSpotter& help = core_test::SpotText("Keys of the reader");
+    viewer.Keys(std::string("Down ") + key + " Up Enter");
+    StartUp();
+    EXPECT_TRUE(help.Seen) << key;
+    EXPECT_EQ(Viewer->MenuSelection, 2) << key << ": the key that closed the help moved the bar";
+    EXPECT_EQ(pc::headless_host()->keys_left(), 0u) << key;
+    EXPECT_EQ(WindowStack->WindowCount, 0) << key;
+  }
 }
 
 TEST(SectionMenu, ThreeColumnsCutLongTitles) {

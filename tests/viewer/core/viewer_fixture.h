@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "pc/host/headless/headless_host.h"
+#include "pc/machine.h"
 #include "pc/keyboard/key_names.h"
 #include "pc/text/text_snapshot.h"
 #include "pc/text/text_video.h"
@@ -109,6 +110,28 @@ class ViewerMachine {
   pc::MachineGuard guard_;
   std::vector<uint8_t> image_;
 };
+
+// The headless host, noting whether any screen it was shown had `Text` on
+// it: for windows that are gone again by the end.
+class TextSpotter : public pc::HeadlessHost {
+ public:
+  explicit TextSpotter(std::string text) : Text(std::move(text)) {}
+  void present(const pc::Picture& picture) override {
+    pc::HeadlessHost::present(picture);
+    for (int row = 1; row <= picture.text.rows; ++row)
+      if (pc::row_text(picture.text.cells, row).find(Text) != std::string::npos) Seen = true;
+  }
+  std::string Text;
+  bool Seen = false;
+};
+
+// Puts a TextSpotter in the place of the current machine's host (keys are
+// added to it from now on) and returns it.
+inline TextSpotter& SpotText(const std::string& text) {
+  auto* host = new TextSpotter(text);
+  pc::machine().install_host(std::unique_ptr<pc::Host>(host));
+  return *host;
+}
 
 inline uint8_t CharAt(int column, int row) { return pc::text_cells()[((row - 1) * 80 + column - 1) * 2]; }
 inline uint8_t AttrAt(int column, int row) { return pc::text_cells()[((row - 1) * 80 + column - 1) * 2 + 1]; }

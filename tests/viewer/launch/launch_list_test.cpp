@@ -44,7 +44,7 @@ TEST(LaunchList, SelectionWrapsAndSkipsOtherLines) {
       {"Down Enter", "SECOND"},        // the plain line between is skipped
       {"Down Right Enter Space", "FIRST"},  // forward from the last wraps to the first
       {"Left Left Enter Space", "FIRST"},
-      {"a F1 Enter Space", "FIRST"},   // other keys do nothing
+      {"a Del Enter Space", "FIRST"},  // other keys do nothing
       {"Esc", ""},
       {"WheelDown Enter", "SECOND"},   // the wheel moves the bar as Down and Up do
       {"WheelDown WheelUp Enter Space", "FIRST"},
@@ -110,6 +110,29 @@ TEST(LaunchListDeathTest, PromptAndHighlight) {
     EXPECT_NE(s.Attr(1, other), "30") << keys;
     EXPECT_EQ(s.Row(selected).substr(0, 16), "        Run the ");
   }
+}
+
+// F1, ? and H open the help over the list; any key closes it (and is not
+// acted on: x would choose), and the bar is where it was.
+TEST(LaunchList, TheHelpKeysOpenTheHelpOverIt) {
+  for (const char* key : {"F1", "?", "H", "h"}) {
+    LaunchViewer viewer(TwoLinks());
+    core_test::TextSpotter& help = core_test::SpotText("Keys of the reader");
+    viewer.Keys(std::string("Down ") + key + " x Enter");
+    ChooseProgram();
+    EXPECT_TRUE(help.Seen) << key;
+    EXPECT_EQ(Record.Program, "SECOND") << key;
+    EXPECT_EQ(viewer.KeysLeft(), 0u) << key << ": the key that closed the help was taken by the list";
+  }
+}
+
+// "Press any key to return": the wheel and clicks are no keys there.
+TEST(RunLinkedProgram, TheMouseDoesNotEndTheReturnPrompt) {
+  LaunchViewer viewer(OneLink());
+  viewer.Keys("WheelDown Click:3,3 WheelUp x");
+  ChooseProgram();
+  EXPECT_EQ(Record.Program, "ONLY");
+  EXPECT_EQ(viewer.KeysLeft(), 0u) << "a mouse event ended the prompt";
 }
 
 // What the reader sees around a run: "Executing " and the name at the top,

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "pc/host/headless/headless_host.h"
+#include "pc/host_link.h"
 #include "pc/machine.h"
 #include "pc/text/text_snapshot.h"
 #include "tests/support/temp_dir.h"
@@ -28,6 +29,15 @@ class RecordingHost : public pc::HeadlessHost {
  public:
   void present(const pc::Picture& picture) override {
     pc::HeadlessHost::present(picture);
+    Note(picture);
+  }
+  // A terminal shows what the program wrote by the time it looks for keys,
+  // however little time has passed: so the rows at every wait count too.
+  bool wait_input(int timeout_ms) override {
+    Note(pc::current_picture());
+    return pc::HeadlessHost::wait_input(timeout_ms);
+  }
+  void Note(const pc::Picture& picture) {
     std::string row = pc::row_text(picture.text.cells, picture.text.rows);
     if (bottomRows.empty() || bottomRows.back() != row) bottomRows.push_back(row);
   }

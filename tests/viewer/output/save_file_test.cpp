@@ -426,6 +426,100 @@ TEST(SaveToFile, APipeThatStopsTakingBytes) {
   }
 }
 
+// The name as typed, in the progress line too (Linux tells the cases apart),
+// and a folder is no file to overwrite: it cannot be created, said at once.
+TEST(SaveToFile, TheNameAsTypedAndAFolderIsNoFile) {
+  IssueText issue;
+  issue.Numbered(300);
+  TempDir dir;
+  test_support::InDirectory in(dir.path);
+  {
+    OutputMachine m(issue.Source());
+    Save(m, "W", "MixedCase.txt");
+    EXPECT_TRUE(m.host->Showed(" . . . sending text to MixedCase.txt "));
+    EXPECT_TRUE(FileExists(dir.File("MixedCase.txt")));
+  }
+  {
+    ASSERT_EQ(mkdir(dir.File("Folder").c_str(), 0700), 0);
+    OutputMachine m(issue.Source());
+    Save(m, "W", "Folder", "Esc");
+    EXPECT_FALSE(m.host->Showed("Overwrite?"));
+    EXPECT_TRUE(m.host->Showed("  Cannot create Folder.  Press Esc.  "));
+    EXPECT_EQ(pc::headless_host()->keys_left(), 0u);
+  }
+}
+
+// A name typed in UTF-8 (its characters come as their CP437 codes) goes to
+// the file system in the locale's encoding: as typed in a UTF-8 locale,
+// the PC's bytes where the locale has no spelling for them.
+TEST(SaveToFile, ANameIsSpeltInTheLocalesEncoding) {
+  struct Case {
+    const char* locale;
+    std::string onDisk;
+  } cases[] = {
+      {"C.UTF-8", "caf\xC3\xA9\xE2\x99\xAA.txt"},  // é and the note of 0Dh
+      {"C", "caf\x82\x0D.txt"},
+  };
+  const char* old = std::getenv("LC_ALL");
+  std::string saved = old ? old : "";
+  for (const Case& c : cases) {
+    setenv("LC_ALL", c.locale, 1);
+    OutputMachine m(IssueText().Line("text").Source());
+    TempDir dir;
+    test_support::InDirectory in(dir.path);
+    m.Keys("W c a f");
+    m.host->add_key(pc::PcKey{0x82, 0});
+    m.host->add_key(pc::PcKey{0x0D, 0});
+    m.Keys(". t x t Enter");
+    SaveToFile();
+    EXPECT_EQ(pc::headless_host()->keys_left(), 0u) << c.locale;
+    EXPECT_TRUE(FileExists(dir.File(c.onDisk))) << c.locale;
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(Saving->OutputFileName.Chars), Saving->OutputFileName.Length),
+              "caf\x82\x0D.txt")
+        << "offered again as typed";
+  }
+  if (old) setenv("LC_ALL", saved.c_str(), 1);
+  else unsetenv("LC_ALL");
+}
+
+// A name of more than 255 characters does not fit: the bell rings at each
+// character that does not, and the save is refused rather than made under
+// the name's first 255 characters.
+TEST(SaveToFile, ANameTooLongIsRefusedNotShortened) {
+  OutputMachine m(IssueText().Line("text").Source());
+  TempDir dir;
+  test_support::InDirectory in(dir.path);
+  const std::string name(260, 'n');
+  Save(m, "W", name, "Esc");
+  EXPECT_TRUE(m.host->Showed("  File name longer than 255 characters.  Press Esc.  "));
+  EXPECT_EQ(pc::headless_host()->beeps(), 5);
+  EXPECT_EQ(pc::headless_host()->keys_left(), 0u);
+  EXPECT_FALSE(FileExists(dir.File(name.substr(0, 255))));
+}
+
+// Ctrl-C while a save is being written ends the viewer with 130 and leaves
+// what Esc would: no new file, the old one as it was, nothing beside it.
+TEST(SaveToFileDeathTest, CtrlCWhileWritingLeavesNoHalfMadeFile) {
+  IssueText issue;
+  issue.Numbered(3000);
+  for (bool existed : {false, true}) {
+    TempDir dir;
+    std::string out = dir.File("big.txt");
+    if (existed) std::ofstream(out) << "precious";
+    EXPECT_EXIT(
+        {
+          OutputMachine m(issue.Source());
+          Save(m, "W", out, existed ? "Y C-c" : "C-c");
+          std::exit(7);
+        },
+        ::testing::ExitedWithCode(130), "");
+    if (existed) EXPECT_EQ(ReadFile(out), "precious");
+    else EXPECT_FALSE(FileExists(out));
+    EXPECT_EQ(std::system(("test -z \"$(ls -A '" + dir.path + "' | grep -v '^big.txt$')\"").c_str()), 0)
+        << "something left beside the file";
+  }
+}
+
 TEST(OutputScope, EscKeepsTheRange) {
   OutputMachine m(IssueText().Numbered(100).Source());
   Finder->RangeFirst = 7, Finder->RangeLast = 9;

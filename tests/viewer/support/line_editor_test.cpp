@@ -8,10 +8,12 @@
 
 #include "pc/crt/crt.h"
 #include "pc/host/headless/headless_host.h"
+#include "pc/keyboard/key_names.h"
 #include "pc/text/text_snapshot.h"
 #include "tests/support/machine_guard.h"
 #include "tests/viewer/support/support_fixture.h"
 #include "viewer/support/keyboard.h"
+#include "viewer/support/scrolling_field.h"
 #include "viewer/support/window_stack.h"
 
 namespace {
@@ -95,14 +97,29 @@ TEST(LineEditor, EditCases) {
   }
 }
 
-TEST(LineEditor, CharactersFrom80hUpAreNotText) {
-  SupportMachine m;
-  for (uint8_t ch : {uint8_t('a'), uint8_t(0x80), uint8_t(0x82), uint8_t(0x7E), uint8_t(0x7F), uint8_t(0xFF),
-                     uint8_t(0x01), uint8_t('z'), uint8_t(KeyEnter)})
-    pc::headless_host()->add_key(pc::PcKey{ch, 0});
-  uint8_t lastKey = 0;
-  EXPECT_EQ(AsText(EditLine(1, 1, 20, Str(""), lastKey)), "az");
-  EXPECT_EQ(lastKey, KeyEnter);
+// A character typed by its code (scan code 0: one outside ASCII typed in
+// UTF-8) is text in both editors, shown as its glyph, also where its code is
+// a control key's: the note of 0Dh is no Enter, the arrow of 1Bh no Esc.
+// Only the keys themselves (Enter's scan code) end the edit. ASCII keeps
+// the field's range, blank to "}".
+TEST(LineEditor, CharactersTypedByTheirCodesAreTextNeverControlKeys) {
+  using Editor = ShortString (*)(uint8_t, uint8_t, uint16_t, const ShortString&, uint8_t&);
+  const Editor editors[] = {EditLine, [](uint8_t c, uint8_t r, uint16_t w, const ShortString& i, uint8_t& k) {
+                              return EditScrollingLine(c, r, static_cast<uint8_t>(w), i, k);
+                            }};
+  const std::string typed = "a\x80\x82\x7F\xFF\x01\x0D\x1B\x08\x03z";
+  for (Editor edit : editors) {
+    SupportMachine m;
+    for (uint8_t ch : typed) pc::headless_host()->add_key(pc::PcKey{ch, 0});
+    pc::headless_host()->add_key(pc::PcKey{0x7E, 0});  // "~", outside the range
+    pc::headless_host()->add_keys("Enter");
+    uint8_t lastKey = 0;
+    EXPECT_EQ(AsText(edit(FieldColumn, FieldRow, 20, Str(""), lastKey)), typed);
+    EXPECT_EQ(lastKey, KeyEnter);
+    EXPECT_EQ(pc::headless_host()->keys_left(), 0u);
+    for (size_t i = 0; i < typed.size(); ++i)
+      EXPECT_EQ(CharAt(FieldColumn + static_cast<int>(i), FieldRow), static_cast<uint8_t>(typed[i])) << i;
+  }
 }
 
 TEST(LineEditor, EscShowsTheInitialTextFollowedByBlanks) {
@@ -226,11 +243,18 @@ TEST(AskLineDeathTest, HighlightWhileEditing) {
 
 // Random key sequences: nothing crashes, the text stays within the field
 // (or the initial text, which can only shrink), holds accepted characters
-// only, and nothing outside the edit's row changes.
+// only (and glyphs typed by their codes, never a control key's character),
+// and nothing outside the edit's row changes.
 TEST(LineEditor, RandomKeysKeepTheTextSound) {
   std::mt19937 random(20240611);
   std::vector<pc::PcKey> pool;
-  for (int ch = 1; ch < 256; ++ch) pool.push_back(pc::PcKey{static_cast<uint8_t>(ch), 0});
+  for (int ch = 0x20; ch < 256; ++ch) pool.push_back(pc::PcKey{static_cast<uint8_t>(ch), 0});
+  for (char letter = 'a'; letter <= 'z'; ++letter) {
+    pc::PcKey control;
+    if (letter == 'c' || letter == 'z') continue;  // Ctrl-C and Ctrl-Z are the shell's, never the editor's
+    ASSERT_TRUE(pc::key_from_name(std::string("C-") + letter, control));
+    pool.push_back(control);
+  }
   for (uint8_t scan : {ScanHome, ScanLeft, ScanRight, ScanEnd, ScanIns, ScanDel, ScanPgUp, ScanPgDn,
                        uint8_t(0x3B), uint8_t(0x73)})
     for (int weight = 0; weight < 12; ++weight) pool.push_back(pc::PcKey{0, scan});
@@ -257,7 +281,7 @@ TEST(LineEditor, RandomKeysKeepTheTextSound) {
     SCOPED_TRACE("round " + std::to_string(round));
     EXPECT_EQ(lastKey, KeyEnter);
     EXPECT_LE(text.Length, std::max(width, initialLength));
-    for (int i = 0; i < text.Length; ++i) EXPECT_TRUE(InAcceptedChars(text[i])) << int(text[i]);
+    for (int i = 0; i < text.Length; ++i) EXPECT_TRUE(InAcceptedChars(text[i]) || text[i] >= 0x7F) << int(text[i]);
     for (int i = 0; i < pc::kTextMemoryBytes; ++i)
       if (i / 160 != 11) {
         ASSERT_EQ(pc::text_cells()[i], before.Bytes[i]) << "offset " << i;

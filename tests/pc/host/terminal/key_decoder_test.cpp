@@ -212,9 +212,10 @@ TEST(KeyDecoder, MouseReportsBecomeMarkerKeysWithTheirEvents) {
   };
   struct Case {
     const char* name;
-    const char* bytes;
+    std::string bytes;
     std::vector<Out> out;
   };
+  const std::string zeros(40, '0');
   const Case cases[] = {
       {"wheel up", "\x1b[<64;10;5M", {{'u', 10, 5}}},
       {"wheel down", "\x1b[<65;80;25M", {{'d', 80, 25}}},
@@ -226,6 +227,8 @@ TEST(KeyDecoder, MouseReportsBecomeMarkerKeysWithTheirEvents) {
       {"keys around a report keep their order", "a\x1b[<65;1;2Mb", {{'k', 'a', 0}, {'d', 1, 2}, {'k', 'b', 0}}},
       {"a broken report is swallowed", "\x1b[<64;1xq", {{'k', 'q', 0}}},
       {"a key sequence inside a broken report", "\x1b[<64\x1b[A", {{'k', 0, 0}}},
+      {"a report longer than the decoder holds is swallowed whole", "\x1b[<0;20;" + zeros + "12Mq", {{'k', 'q', 0}}},
+      {"a key sequence after the swallowed part", "\x1b[<0;" + zeros + "\x1b[Aq", {{'k', 0, 0}, {'k', 'q', 0}}},
   };
   for (const Case& c : cases) {
     for (bool one_at_a_time : {false, true}) {

@@ -20,6 +20,7 @@
 #include "pc/host_link.h"
 #include "pc/keyboard/keyboard.h"
 #include "pc/mouse/mouse.h"
+#include "pc/outside_notice.h"
 #include "tests/pc/host/terminal/vt_model.h"
 #include "tests/support/machine_guard.h"
 
@@ -153,6 +154,44 @@ TEST(TerminalHost, ReadsKeysIntoTheBiosBuffer) {
   ASSERT_TRUE(seen) << "wait_input(0) never read the terminal";
   ASSERT_TRUE(pop_key(k));
   EXPECT_EQ(k.ch, 'z');
+}
+
+// The outside notice ends a wait for keys as a key does, with its marker
+// key, once: the descriptor is not looked at again until the program has
+// taken what it had, so an unread notice costs nothing while it waits.
+TEST(TerminalHost, TheOutsideNoticeEndsTheWaitOnce) {
+  MachineGuard guard;
+  Pty pty(80, 25);
+  ASSERT_TRUE(pty.ok());
+  std::unique_ptr<TerminalHost> host(make_terminal_host_on(pty.slave()));
+  ASSERT_TRUE(host);
+  int notice[2];
+  ASSERT_EQ(pipe(notice), 0);
+  watch_outside_notice(notice[0]);
+  EXPECT_FALSE(host->wait_input(50));
+  ASSERT_EQ(write(notice[1], "n", 1), 1);
+  ASSERT_TRUE(host->wait_input(2000));
+  PcKey k;
+  ASSERT_TRUE(pop_key(k));
+  EXPECT_EQ(k.ch, 0);
+  EXPECT_EQ(k.scan, kNoticeScan);
+  EXPECT_EQ(outside_notice_fd(), -1) << "not watched while the notice is not taken";
+  EXPECT_FALSE(host->wait_input(50)) << "the same notice twice";
+  pty.type("k");
+  ASSERT_TRUE(host->wait_input(2000)) << "keys still come";
+  ASSERT_TRUE(pop_key(k));
+  EXPECT_EQ(k.ch, 'k');
+
+  char byte;
+  ASSERT_EQ(read(notice[0], &byte, 1), 1);
+  outside_notice_taken();
+  ASSERT_EQ(write(notice[1], "n", 1), 1);
+  ASSERT_TRUE(host->wait_input(2000)) << "the next notice, once the first is taken";
+  ASSERT_TRUE(pop_key(k));
+  EXPECT_EQ(k.scan, kNoticeScan);
+  watch_outside_notice(-1);
+  close(notice[0]);
+  close(notice[1]);
 }
 
 TEST(TerminalHost, SendsOnlyChangesAndNothingForNoChange) {
