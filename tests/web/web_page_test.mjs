@@ -6,6 +6,7 @@
 // Linux's error.
 // A screenshot of each state goes to SHOTS_DIR.
 //   node --experimental-websocket web_page_test.mjs PAGE BIN_DIR SHOTS_DIR
+import { spawnSync } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
@@ -45,11 +46,20 @@ const { runNative, nativeRows } = nativeSide({ binDir, work, settings, rows });
 // ---- the page side ------------------------------------------------------
 
 // A screenshot of the element, 640 pixels wide, as the README shows it.
+// The text screen is taken as the page draws it and made smaller after
+// (its rows are whole pixels only at the page's own scale); the canvas is
+// taken at the smaller scale, pixel for pixel of its frame.
 async function shot(page, name, selector) {
   const rect = await page.evaluate(`(() => { const r = document.querySelector(${JSON.stringify(selector)}).getBoundingClientRect();
     return { x: r.left + scrollX, y: r.top + scrollY, width: r.width, height: r.height }; })()`);
   const file = path.join(shotsDir, name);
-  await page.screenshot(file, rect.width > 0 && rect.height > 0 ? { ...rect, scale: 640 / rect.width } : undefined);
+  const text = selector === '#screen';
+  await page.screenshot(file, rect.width > 0 && rect.height > 0 ? { ...rect, scale: text ? 1 : 640 / rect.width } : undefined);
+  if (text) {
+    const made = spawnSync('convert', [file, '-filter', 'Box', '-resize', '640x', file],
+      { env: { ...process.env, LC_ALL: 'C' }, encoding: 'utf8' });
+    if (made.status !== 0) console.log(`(the screenshot stays at its size: convert: ${made.error?.message || made.stderr})`);
+  }
   console.log(`screenshot: ${file}`);
 }
 
