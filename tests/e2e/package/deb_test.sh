@@ -103,13 +103,8 @@ run_bare "$root/usr/bin/vellum-build" "$work/plasma.issue" -o "$root/usr/bin/pla
   fail "the installed vellum-build wrote no viewer beside itself"
 finds_plasma "$root/usr/bin/plasma-viewer" "a viewer beside the installed vellum"
 
-# The page: written by the builder where it can, else the template it uses.
-if run_bare "$root/usr/bin/vellum-build" --help | grep -q 'NAME\.html'; then
-  run_bare "$root/usr/bin/vellum-build" "$work/plasma.issue" -o "$work/away/page.html" ||
-    fail "the installed vellum-build wrote no page"
-  [ -s "$work/away/page.html" ] || fail "the page is empty"
-  cmp -s "$work/away/page.html" "$root/usr/share/vellum/vellum.html" && fail "the page is the template unchanged"
-else
-  echo "note: this vellum-build writes no page yet; the template it will use is installed"
-fi
+# The page of another issue, written from the installed template.
+run_bare "$root/usr/bin/vellum-build" "$work/plasma.issue" -o "$work/away/page.html" ||
+  fail "the installed vellum-build wrote no page"
+grep -q "<title>Package test issue" "$work/away/page.html" || fail "the page does not carry the issue it was given"
 echo ok
