@@ -53,7 +53,7 @@ TEST(IssueWarnings, TextWiderThanTheScreen) {
 class IssueWarningsWithFiles : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = test_support::make_temp_dir("issue-warnings");
+    dir_ = folder_.path();
     ASSERT_FALSE(dir_.empty());
   }
   std::string Write(const std::string& name, const std::string& text, mode_t mode = 0644) {
@@ -68,6 +68,7 @@ class IssueWarningsWithFiles : public ::testing::Test {
            builder::BuildImage(r.issue, r.image, r.diagnostics);
     return r;
   }
+  test_support::TempDir folder_;  // removed with what the test wrote
   std::string dir_;
 };
 
